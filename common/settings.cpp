@@ -1,0 +1,63 @@
+#include "settings.h"
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace kstr {
+namespace {
+
+std::string FromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+std::string ParentFolder(const std::string& path) {
+    return std::filesystem::path(path).parent_path().string();
+}
+
+// Where the dynamic loader finds the installer library for a plain request of its name.
+std::string FolderOfLoadedInstaller() {
+    void* handle = dlopen("libodbcinst.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (handle == nullptr) return {};
+    std::string folder;
+    link_map* map = nullptr;
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && map->l_name != nullptr)
+        folder = ParentFolder(map->l_name);
+    dlclose(handle);
+    return folder;
+}
+
+}  // namespace
+
+std::string DataDir() {
+    if (auto value = FromEnvironment("KSTR_DATA_DIR"); !value.empty()) return value;
+    if (auto xdg = FromEnvironment("XDG_DATA_HOME"); !xdg.empty()) return xdg + "/kestrine";
+    if (auto home = FromEnvironment("HOME"); !home.empty()) return home + "/.local/share/kestrine";
+    return "/tmp/kestrine";
+}
+
+std::string ComponentDir() {
+    if (auto value = FromEnvironment("KSTR_COMPONENT_DIR"); !value.empty()) return value;
+    return InstallDir();
+}
+
+std::string SystemDir() {
+    if (auto value = FromEnvironment("TALSETUP_SYSTEM_DIR"); !value.empty()) return value;
+    if (auto folder = FolderOfLoadedInstaller(); !folder.empty()) return folder;
+    return "/usr/lib";
+}
+
+std::string InstallDir() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void*>(&InstallDir), &info) != 0 && info.dli_fname != nullptr) {
+        std::error_code error;
+        auto real = std::filesystem::canonical(info.dli_fname, error);
+        return ParentFolder(error ? std::string(info.dli_fname) : real.string());
+    }
+    return ".";
+}
+
+}  // namespace kstr

@@ -1,0 +1,24 @@
+// The settings of the library, its platform layer and the engine stand-ins, read in one place.
+// Each comes from the environment when set and not empty, else from its default; see README.md.
+#pragma once
+
+#include <string>
+
+namespace kstr {
+
+// KSTR_DATA_DIR: the engine's data folder (catalogue, event log, engine state).
+// Default: $XDG_DATA_HOME/kestrine, else ~/.local/share/kestrine.
+std::string DataDir();
+
+// KSTR_COMPONENT_DIR: the folder of the engine components and their registry.
+// Default: the folder this code was installed in (that of the shared library holding it).
+std::string ComponentDir();
+
+// TALSETUP_SYSTEM_DIR: "the system directory" of the platform layer.
+// Default: the folder that holds the system's ODBC installer library.
+std::string SystemDir();
+
+// The folder of the shared object (or program) that holds this function.
+std::string InstallDir();
+
+}  // namespace kstr

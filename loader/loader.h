@@ -1,0 +1,62 @@
+/* BootstrapLdr: binding rules, component location, loading, symbol import and the reporting
+ * of load failures. */
+#ifndef TALSETUP_LOADER_H
+#define TALSETUP_LOADER_H
+
+#include <windows.h>
+
+/* Loader statuses (16-bit engine statuses). */
+#define LDR_PLATFORM_REFUSED 8004
+#define LDR_ENTRY_NOT_BOUND 8005
+#define LDR_LOAD_FAILED 8020
+#define LDR_ENTRY_UNNAMED 8024
+#define LDR_NO_SUCH_FIELD 8027
+#define LDR_PLATFORM_UNKNOWN 8031
+#define LDR_SYMBOL_NOT_FOUND 8033
+#define LDR_NO_CONTEXT 65535
+
+#define IFC_KIND_UNBOUND 255
+#define IFC_KIND_W3 2
+#define IFC_ENTRY_MARKER 1
+#define IFC_CLOSING_MARKER 255
+
+#define LDR_MESSAGE_SIZE 1024
+
+typedef struct tagIfcEntry {
+    DWORD marker;
+    LPCSTR name;
+    LPCSTR decoratedName;
+    WORD id;
+    FARPROC entry;
+} IfcEntry;
+
+typedef struct tagIfcRecord {
+    DWORD kind;
+    HMODULE module;
+} IfcRecord;
+
+typedef struct tagLoaderContext {
+    LONG handle;
+    LONG log;
+    CHAR name[16];
+    CHAR code[4];
+    WORD started;
+} LoaderContext;
+
+extern LoaderContext gLoaderContext;
+
+WORD ldrReport(DWORD dwSeverity, LPCSTR lpszCode, LPCSTR lpszText);
+WORD ldrShowLoadError(LPCSTR lpszText);
+WORD ldrSetContext(LONG handle, LONG log, LPCSTR lpszName, LPCSTR lpszCode, LONG *pOldHandle,
+                   LONG *pOldLog, LPSTR lpszOldName, LPSTR lpszOldCode);
+WORD ldrBeginContext(LPCSTR lpszName, LPCSTR lpszCode);
+WORD ldrEndContext(void);
+WORD ldrLocateComponent(IfcRecord *pRecord, LPCSTR lpszRule);
+WORD ldrLoadComponent(IfcRecord *pRecord, LPCSTR lpszFile);
+WORD ldrUnloadComponent(IfcRecord *pRecord);
+WORD ldrImportEntry(IfcRecord *pRecord, IfcEntry *pEntry);
+
+/* Formats one loader message into a buffer of LDR_MESSAGE_SIZE characters and a NUL. */
+void ldrFormatMessage(LPSTR lpszBuffer, LPCSTR lpszFormat, ...);
+
+#endif
