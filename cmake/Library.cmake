@@ -2,7 +2,7 @@
 # platform layer. The same objects (without the module entry) form talsetup_parts, the static
 # archive that the unit tests link to reach the library's internal functions.
 set(TALSETUP_PART_TARGETS "")
-foreach(part talsetup_core talsetup_engine talsetup_loader talsetup_installer talsetup_resources)
+foreach(part talsetup_core talsetup_dialogs talsetup_engine talsetup_loader talsetup_installer talsetup_resources)
   if(TARGET ${part})
     list(APPEND TALSETUP_PART_TARGETS ${part})
   endif()

@@ -1,5 +1,28 @@
 /* Requests on the engine's catalogue of named databases. Each returns a 16-bit engine status:
- * 0 success, 222 when memory for the request cannot be had, else the engine's own status. */
+ * 0 success, 222 when memory for the request cannot be had (nothing is sent then), else the
+ * engine's own status, unchanged.
+ *
+ * The buffers travel to the utility library little-endian, laid out as follows.
+ *
+ * Count cell (4115), 2 bytes: the engine kind going in, the number of named databases back.
+ *
+ * Names list (4117), L + 3 bytes, passed as both lengths:
+ *   0      2   L: the room for names going in, the bytes of names returned coming back
+ *   2      L   names, each in a slot of DATABASE_NAME_SLOT bytes filled up with NULs
+ *   L + 2  1   spare byte
+ *
+ * Named-database record (4113 create, 4116 lookup), N + n1 + n2 + 23 bytes, where N is the
+ * name's length, n1 the dictionary text's and n2 the data-locations text's:
+ *   0           2       n2
+ *   2           2       n1
+ *   4           10      NamedDatabaseFlags
+ *   14          2       N + 3
+ *   16          N + 1   name, NUL
+ *   N + 17      2       n2 + 3
+ *   N + 19      n2 + 1  data file locations (";" between them), NUL-filled, NUL
+ *   N + n2 + 20 2       n1 + 3
+ *   N + n2 + 22 n1 + 1  dictionary location, NUL-filled, NUL
+ */
 #ifndef TALSETUP_CATALOGUE_H
 #define TALSETUP_CATALOGUE_H
 
@@ -8,6 +31,9 @@
 #define STATUS_NO_MEMORY 222
 #define STATUS_LIST_TRUNCATED 2300
 #define DATABASE_NAME_SLOT 20
+
+/* The name buffer that GetNamedDatabaseInfo fills: 512 characters and a NUL. */
+#define DATABASE_NAME_BUFFER 513
 
 #pragma pack(push, 1)
 typedef struct tagNamedDatabaseFlags {
@@ -19,6 +45,12 @@ typedef struct tagNamedDatabaseFlags {
 } NamedDatabaseFlags;
 #pragma pack(pop)
 
+/* Security policy values of NamedDatabaseFlags.securityPolicy. */
+#define SECURITY_POLICY_CLASSIC 0
+#define SECURITY_POLICY_MIXED 1
+#define SECURITY_POLICY_DATABASE 3
+
+/* The flags of the next database to be created; the Create Database dialog fills them. */
 extern NamedDatabaseFlags gDatabaseFlags;
 
 WORD GetNamedDatabaseCount(LONG hEngine, WORD wKind, DWORD *pdwCount);

@@ -8,17 +8,32 @@
 #include <windows.h>
 #include <odbcinst.h>
 
+/* What a looked-up address is cast through on its way to its own function type. */
+typedef void (*UNTYPED_PROC)(void);
+
+/* The installer library once loaded; kept for the life of the process. */
 extern HMODULE ghInstaller;
 
+/* Address of the installer's function of that name, or NULL after telling the user why. */
 FARPROC GetInstallerProc(LPCSTR lpszName);
+
+/* Loads the newer of the two copies of the installer library (search order, system directory),
+ * after setting aside a broken copy in the system directory. NULL when neither loads. */
 HMODULE LoadInstallerLibrary(void);
 
 typedef DWORD(WINAPI *PFN_GetFileVersionInfoSizeA)(LPCSTR, LPDWORD);
 typedef BOOL(WINAPI *PFN_GetFileVersionInfoA)(LPCSTR, DWORD, DWORD, LPVOID);
 typedef BOOL(WINAPI *PFN_VerQueryValueA)(LPCVOID, LPCSTR, LPVOID *, PUINT);
 
+/* Loads "version.dll" and fills the three pointers; the caller frees the returned module.
+ * NULL (and nothing left loaded) when the library or one of the functions is missing. */
 HMODULE BindVersionFunctions(PFN_GetFileVersionInfoSizeA *ppfnSize, PFN_GetFileVersionInfoA *ppfnInfo,
                              PFN_VerQueryValueA *ppfnQuery);
+
+/* Orders two fixed file-version records by their 64-bit file version: <0, 0 or >0. */
 int CompareFileVersions(const VS_FIXEDFILEINFO *pFirst, const VS_FIXEDFILEINFO *pSecond);
+
+/* A system copy smaller than this, without version information, is taken for broken. */
+#define INSTALLER_BROKEN_COPY_SIZE 20000
 
 #endif

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,9 @@ public:
 // Makes `frontEnd` current (null: no front end). Returns the one that was current.
 FrontEnd* SetFrontEnd(FrontEnd* frontEnd);
 FrontEnd* CurrentFrontEnd();
+
+// The buttons of a message box of these flags, left to right (IDOK; IDYES, IDNO…).
+std::span<const int> MessageBoxButtons(UINT flags);
 
 // The answer a message box of these flags gives when nobody is asked: its default button.
 int DefaultMessageBoxAnswer(UINT flags);

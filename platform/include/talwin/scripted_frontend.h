@@ -31,7 +31,8 @@ public:
     ScriptedFrontEnd(const ScriptedFrontEnd&) = delete;
     ScriptedFrontEnd& operator=(const ScriptedFrontEnd&) = delete;
 
-    // Queues the answer to the next message box (IDYES, IDNO, IDOK…).
+    // Queues the answer to the next message box (IDYES, IDNO, IDOK…). An answer that is not a
+    // button of the box it meets is a failure, and the box gets its default button instead.
     void AnswerMessageBox(int answer);
 
     // A top-level window of this front end, to pass as a parent window.
@@ -39,7 +40,8 @@ public:
 
     const std::vector<TranscriptEntry>& Transcript() const { return transcript_; }
     std::vector<TranscriptEntry> MessageBoxes() const;
-    // Descriptions of what happened without a scripted answer, and answers left unused.
+    // Descriptions of what went against the script: boxes without a scripted answer, answers
+    // that fit no button, and (reported by the destructor) answers left unused.
     const std::vector<std::string>& Failures() const { return failures_; }
     std::size_t PendingAnswers() const { return answers_.size(); }
     // Called at once for every failure (tests route it to their framework's failure report).
@@ -56,7 +58,7 @@ private:
     std::vector<TranscriptEntry> transcript_;
     std::vector<std::string> failures_;
     std::function<void(const std::string&)> onFailure_;
-    HWND parent_ = nullptr;
+    char parentWindowTag_ = 0;  // its address is ParentWindow(); never read through
 };
 
 }  // namespace talwin

@@ -1,0 +1,56 @@
+#include "component_registry.h"
+
+#include "text_compare.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace kstr::services {
+namespace {
+
+std::optional<RegistryEntry> ParseLine(std::string_view line) {
+    if (auto comment = line.find('#'); comment != std::string_view::npos) line = line.substr(0, comment);
+    line = TrimBlanks(line);
+    if (line.empty()) return std::nullopt;
+
+    std::vector<std::string_view> fields;
+    while (true) {
+        auto end = line.find(';');
+        fields.push_back(TrimBlanks(line.substr(0, end)));
+        if (end == std::string_view::npos) break;
+        line.remove_prefix(end + 1);
+    }
+    if (fields.size() != 4 || fields[0].empty() || fields[1].empty()) return std::nullopt;
+    auto version = ParseComponentVersion(fields[2]);
+    if (!version) return std::nullopt;
+    return RegistryEntry{std::string(fields[0]), std::string(fields[1]), std::string(fields[2]), *version,
+                         std::string(fields[3])};
+}
+
+}  // namespace
+
+std::vector<RegistryEntry> ParseRegistry(std::string_view text) {
+    std::vector<RegistryEntry> entries;
+    while (!text.empty()) {
+        auto end = text.find('\n');
+        if (auto entry = ParseLine(text.substr(0, end))) entries.push_back(std::move(*entry));
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return entries;
+}
+
+std::optional<std::vector<RegistryEntry>> ReadRegistry(const std::filesystem::path& folder) {
+    std::ifstream in(folder / kRegistryFileName, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseRegistry(text.str());
+}
+
+std::filesystem::path EntryPath(const std::filesystem::path& folder, const RegistryEntry& entry) {
+    std::filesystem::path file(entry.file);
+    return file.is_absolute() ? file : folder / file;
+}
+
+}  // namespace kstr::services

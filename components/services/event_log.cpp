@@ -1,0 +1,45 @@
+#include "event_log.h"
+
+#include "log_line.h"
+#include "settings.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+namespace kstr::services {
+
+bool EventLog::Uninstall(std::string_view source) { return installed_.erase(std::string(source)) == 1; }
+
+int32_t EventLog::Open(int32_t owner, std::string_view source) {
+    do {
+        last_ = last_ == std::numeric_limits<int32_t>::max() ? 1 : last_ + 1;
+    } while (open_.contains(last_));
+    open_.emplace(last_, OpenLog{owner, std::string(source)});
+    return last_;
+}
+
+bool EventLog::Close(int32_t log) { return open_.erase(log) == 1; }
+
+void EventLog::CloseAllOf(int32_t owner) {
+    std::erase_if(open_, [owner](const auto& entry) { return entry.second.owner == owner; });
+}
+
+std::string_view EventLog::SourceOf(int32_t log) const {
+    auto found = open_.find(log);
+    return found != open_.end() ? std::string_view(found->second.source) : kNoLogSource;
+}
+
+std::string EventLog::FilePath() { return kstr::DataDir() + "/events.log"; }
+
+bool EventLog::Append(uint32_t severity, std::string_view source, std::string_view text) {
+    std::error_code error;
+    std::filesystem::create_directories(kstr::DataDir(), error);
+    std::ofstream out(FilePath(), std::ios::binary | std::ios::app);
+    out << FormatLogLine(std::chrono::system_clock::now(), severity, source, text);
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+}  // namespace kstr::services

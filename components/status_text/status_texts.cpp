@@ -1,0 +1,62 @@
+#include "status_texts.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kstr::status_text {
+namespace {
+
+struct StatusText {
+    std::uint32_t status;
+    std::string_view text;
+};
+
+// Sorted by status, for the binary search below.
+constexpr std::array kTexts{
+    StatusText{2, "The engine could not read or write one of the database's files (an input/output error)."},
+    StatusText{3, "One of the database's files is not open in the engine."},
+    StatusText{12, "The engine could not find one of the database's files."},
+    StatusText{20, "The engine's record manager is not active."},
+    StatusText{161, "The engine is not started on this workstation."},
+    StatusText{222, "There is not enough memory to carry out the request on the catalogue of named databases."},
+    StatusText{290, "Dictionary files already exist in the folder where they were asked to be created."},
+    StatusText{2300, "The list of named databases was cut short to fit the room given for it."},
+    StatusText{2301, "No named database of that name is catalogued."},
+    StatusText{2302, "A data folder of the named database does not exist."},
+    StatusText{2303, "A named database of that name is already catalogued."},
+    StatusText{2304, "The catalogue of named databases could not be read or written."},
+    StatusText{2305, "The dictionary folder does not exist."},
+    StatusText{2306, "The request on the catalogue of named databases is not valid."},
+    StatusText{2313,
+               "The dictionary files are shared with a named database that may not share them: a bound "
+               "database keeps its dictionary to itself."},
+    StatusText{8004, "The binding rule of an engine component names a platform that is not served here."},
+    StatusText{8005,
+               "An engine function was called that is not bound: its component could not be loaded or "
+               "lacks it."},
+    StatusText{8020, "An engine component could not be loaded."},
+    StatusText{8024, "An entry of an engine interface has no name."},
+    StatusText{8027, "The binding rule of an engine component has no such field."},
+    StatusText{8031, "The binding rule of an engine component names a platform that is not known."},
+    StatusText{8033, "An engine component lacks a function that it was expected to export."},
+    StatusText{65535, "The engine's component loader has no open context."},
+};
+
+constexpr bool SortedAndFitting() {
+    for (std::size_t i = 0; i < kTexts.size(); ++i) {
+        if (kTexts[i].text.empty() || kTexts[i].text.size() > kMaxTextLength) return false;
+        if (i > 0 && kTexts[i - 1].status >= kTexts[i].status) return false;
+    }
+    return true;
+}
+static_assert(SortedAndFitting(), "status texts must be sorted by status and fit the caller's buffer");
+
+}  // namespace
+
+std::optional<std::string_view> KnownText(std::uint32_t status) {
+    const auto found = std::ranges::lower_bound(kTexts, status, {}, &StatusText::status);
+    if (found == kTexts.end() || found->status != status) return std::nullopt;
+    return found->text;
+}
+
+}  // namespace kstr::status_text

@@ -1,0 +1,124 @@
+#include "core/config_dsn.h"
+
+#include "core/engine_presence.h"
+#include "core/store_dsn.h"
+#include "core/text.h"
+#include "dialogs/setup_dialog.h"
+#include "engine/utility_ifc.h"
+#include "installer/odbc_installer.h"
+#include "resources/resource.h"
+
+#include <clocale>
+#include <cstring>
+
+HINSTANCE ghInstance = NULL;
+LPCSTR gszDriver = NULL;
+BOOL gfNewDSN = FALSE;
+char gszOriginalDSN[ATTR_VALUE_SIZE];
+SHORT gnEngineKind = 0;
+LONG ghEngineSession = ENGINE_SESSION_NONE;
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvReserved)
+{
+    (void)lpvReserved;
+
+    switch (fdwReason) {
+    case DLL_PROCESS_ATTACH:
+        setlocale(LC_ALL, "");
+        ghInstance = hinstDLL;
+        DBUStart(&fdwReason);
+        break;
+    case DLL_PROCESS_DETACH:
+        DBUStop(&fdwReason);
+        break;
+    default:
+        break;
+    }
+    return TRUE;
+}
+
+static void ShowCursorById(LPCSTR lpszCursor)
+{
+    HCURSOR hCursor = LoadCursorA(NULL, lpszCursor);
+    if (hCursor != NULL)
+        SetCursor(hCursor);
+}
+
+static BOOL RemoveDsn(HWND hwndParent)
+{
+    AttrSlot *pDsn = &gpAttributes->slot[KEY_DSN];
+
+    if (hwndParent != NULL) {
+        AttrSlot *pReplication = &gpAttributes->slot[KEY_REPLICATION];
+        SQLGetPrivateProfileString(pDsn->value, "ReplicationSystem", "", pReplication->value,
+                                   ATTR_VALUE_SIZE, "odbc.ini");
+        if (CompareTextNoCase(pReplication->value, "Yes") == 0) {
+            char szCaption[ATTR_VALUE_SIZE];
+            char szText[ATTR_VALUE_SIZE];
+            LoadStringA(ghInstance, IDS_SETUP_CAPTION, szCaption, sizeof(szCaption));
+            LoadStringA(ghInstance, IDS_REPLICATION_WARNING, szText, sizeof(szText));
+            if (MessageBoxA(hwndParent, szText, szCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
+                return TRUE;
+        }
+    }
+    return SQLRemoveDSNFromIni(pDsn->value);
+}
+
+static BOOL AddOrConfigureDsn(HWND hwndParent, WORD fRequest, LPCSTR lpszDriver)
+{
+    gszDriver = lpszDriver;
+    gfNewDSN = (fRequest == ODBC_ADD_DSN || fRequest == ODBC_ADD_SYS_DSN);
+
+    ShowCursorById(IDC_WAIT);
+    int nKind = CheckEnginePresence(hwndParent);
+    ShowCursorById(IDC_ARROW);
+
+    if (nKind < 1)
+        return FALSE;
+    gnEngineKind = (SHORT)nKind;
+
+    if (hwndParent != NULL) {
+        Ctl3dRegister(ghInstance);
+        INT_PTR nResult = DialogBoxParamA(ghInstance, MAKEINTRESOURCEA(DLG_SETUP), hwndParent,
+                                          SetupDlgProc, 0);
+        Ctl3dUnregister(ghInstance);
+        return nResult == IDOK;
+    }
+    return StoreDsn(NULL);
+}
+
+BOOL INSTAPI ConfigDSN(HWND hwndParent, WORD fRequest, LPCSTR lpszDriver, LPCSTR lpszAttributes)
+{
+    BOOL fResult = TRUE;
+
+    ghAttributes = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DsnAttributes));
+    if (ghAttributes == NULL)
+        return FALSE;
+    gpAttributes = (DsnAttributes *)GlobalLock(ghAttributes);
+    if (gpAttributes == NULL) {
+        GlobalFree(ghAttributes);
+        ghAttributes = NULL;
+        return FALSE;
+    }
+
+    if (lpszAttributes != NULL)
+        ParseAttributeString(lpszAttributes);
+
+    if (gpAttributes->slot[KEY_DSN].present == 1)
+        strcpy(gszOriginalDSN, gpAttributes->slot[KEY_DSN].value);
+    else
+        gszOriginalDSN[0] = '\0';
+
+    ghEngineSession = ENGINE_SESSION_NONE;
+
+    if (fRequest == ODBC_REMOVE_DSN || fRequest == ODBC_REMOVE_SYS_DSN)
+        fResult = RemoveDsn(hwndParent);
+    else
+        fResult = AddOrConfigureDsn(hwndParent, fRequest, lpszDriver);
+
+    GlobalUnlock(ghAttributes);
+    GlobalFree(ghAttributes);
+    ghAttributes = NULL;
+    gpAttributes = NULL;
+    return fResult;
+}

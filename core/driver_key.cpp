@@ -1,0 +1,71 @@
+#include "core/driver_key.h"
+
+#include "core/attributes.h"
+#include "core/text.h"
+#include "installer/odbc_installer.h"
+
+#include <cstring>
+
+/* A value that names the engine-interface driver file: the same folder, the client file, all in
+ * lower case (the installer's own paths on a file system that ignores case). */
+static BOOL RewriteEngineDriverPath(LPSTR lpszDriver)
+{
+    char szLower[ATTR_VALUE_SIZE];
+    strcpy(szLower, lpszDriver);
+    LowerText(szLower, sizeof(szLower));
+    char *pFile = strstr(szLower, ENGINE_DRIVER_FILE);
+    if (pFile == NULL)
+        return FALSE;
+    *pFile = '\0';
+    AppendText(szLower, CLIENT_DRIVER_FILE, ATTR_VALUE_MAX);
+    strcpy(lpszDriver, szLower);
+    return TRUE;
+}
+
+/* The length of the folder part of a path, its last "/" included; 0 when it has none. */
+static size_t FolderLength(LPCSTR lpszPath)
+{
+    LPCSTR lpszSlash = strrchr(lpszPath, '/');
+    return lpszSlash != NULL ? (size_t)(lpszSlash - lpszPath) + 1 : 0;
+}
+
+/* The client driver in the folder of `lpszEngineDriver`. Only the file name is lower case:
+ * lower-casing the folder of a path on this file system would name another folder. */
+static void ClientDriverBeside(LPSTR lpszDriver, LPCSTR lpszEngineDriver)
+{
+    char szResult[ATTR_VALUE_SIZE];
+    size_t cbFolder = FolderLength(lpszEngineDriver);
+    if (cbFolder > ATTR_VALUE_MAX)
+        cbFolder = 0;
+    memcpy(szResult, lpszEngineDriver, cbFolder);
+    szResult[cbFolder] = '\0';
+    CutText(szResult, ATTR_VALUE_MAX);
+    AppendText(szResult, CLIENT_DRIVER_LIBRARY, ATTR_VALUE_MAX);
+    strcpy(lpszDriver, szResult);
+}
+
+void RewriteDriverKey(LPSTR lpszDriver, LPCSTR lpszDriverDescription)
+{
+    if (RewriteEngineDriverPath(lpszDriver))
+        return;
+
+    /* A path to the engine-interface driver library. */
+    char szLower[ATTR_VALUE_SIZE];
+    strcpy(szLower, lpszDriver);
+    LowerText(szLower, sizeof(szLower));
+    if (strstr(szLower + FolderLength(szLower), ENGINE_DRIVER_LIBRARY) != NULL) {
+        char szEngineDriver[ATTR_VALUE_SIZE];
+        strcpy(szEngineDriver, lpszDriver);
+        ClientDriverBeside(lpszDriver, szEngineDriver);
+        return;
+    }
+
+    /* The installer wrote the driver's description: the file is the one registered for it. */
+    char szEngineDriver[ATTR_VALUE_SIZE];
+    szEngineDriver[0] = '\0';
+    LPCSTR lpszSection = lpszDriver[0] != '\0' ? lpszDriver : lpszDriverDescription;
+    if (lpszSection != NULL && lpszSection[0] != '\0')
+        SQLGetPrivateProfileString(lpszSection, "Driver", "", szEngineDriver, sizeof(szEngineDriver),
+                                   "odbcinst.ini");
+    ClientDriverBeside(lpszDriver, szEngineDriver);
+}

@@ -1,0 +1,86 @@
+#include "core/text.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <cwctype>
+
+/* The number of leading bytes of lpszText, at most cbMax, that end on a character boundary. */
+static size_t FittingBytes(LPCSTR lpszText, size_t cbMax)
+{
+    size_t cbText = 0;
+    while (cbText < cbMax + MB_LEN_MAX && lpszText[cbText] != '\0')
+        cbText++;
+    if (cbText <= cbMax)
+        return cbText;
+
+    /* Walk whole characters; a byte the locale cannot decode counts as one character. */
+    size_t cbKept = 0;
+    mbstate_t state;
+    memset(&state, 0, sizeof(state));
+    while (cbKept < cbMax) {
+        size_t cbChar = mbrlen(lpszText + cbKept, cbText - cbKept, &state);
+        if (cbChar == (size_t)-1 || cbChar == (size_t)-2 || cbChar == 0) {
+            memset(&state, 0, sizeof(state));
+            cbChar = 1;
+        }
+        if (cbKept + cbChar > cbMax)
+            break;
+        cbKept += cbChar;
+    }
+    return cbKept;
+}
+
+void CutText(LPSTR lpszText, size_t cbMax)
+{
+    lpszText[FittingBytes(lpszText, cbMax)] = '\0';
+}
+
+void CopyText(LPSTR lpszTarget, LPCSTR lpszSource, size_t cbMax)
+{
+    size_t cbCopy = FittingBytes(lpszSource, cbMax);
+    memmove(lpszTarget, lpszSource, cbCopy);
+    lpszTarget[cbCopy] = '\0';
+}
+
+void AppendText(LPSTR lpszTarget, LPCSTR lpszSource, size_t cbMax)
+{
+    size_t cbTarget = strlen(lpszTarget);
+    if (cbTarget >= cbMax)
+        return;
+    CopyText(lpszTarget + cbTarget, lpszSource, cbMax - cbTarget);
+}
+
+void LowerText(LPSTR lpszText, size_t cbSize)
+{
+    wchar_t wszText[1025];
+    size_t nChars = mbstowcs(wszText, lpszText, 1024);
+    if (nChars == (size_t)-1) {
+        /* Not valid in the locale's encoding: lower the single-byte letters only. */
+        for (char *p = lpszText; *p != '\0'; p++)
+            *p = (char)tolower((unsigned char)*p);
+        return;
+    }
+    wszText[nChars] = L'\0';
+    for (size_t i = 0; i < nChars; i++)
+        wszText[i] = (wchar_t)towlower((wint_t)wszText[i]);
+
+    char szLower[4200];
+    size_t cbLower = wcstombs(szLower, wszText, sizeof(szLower) - 1);
+    if (cbLower == (size_t)-1)
+        return;
+    szLower[cbLower] = '\0';
+    CopyText(lpszText, szLower, cbSize - 1);
+}
+
+int CompareTextNoCase(LPCSTR lpszFirst, LPCSTR lpszSecond)
+{
+    for (;; lpszFirst++, lpszSecond++) {
+        int chFirst = tolower((unsigned char)*lpszFirst);
+        int chSecond = tolower((unsigned char)*lpszSecond);
+        if (chFirst != chSecond || chFirst == 0)
+            return chFirst - chSecond;
+    }
+}

@@ -1,0 +1,125 @@
+// File handles: enough of CreateFileA for the library to open a file and learn its size.
+#include <windows.h>
+
+#include "errno_status.h"
+#include "linux_path.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <string>
+#include <unordered_set>
+
+namespace {
+
+struct FileObject {
+    int descriptor = -1;
+};
+
+// Handles we handed out; anything else given to CloseHandle or GetFileSize is refused.
+class FileTable {
+public:
+    HANDLE Add(int descriptor) {
+        auto* file = new FileObject{descriptor};
+        std::lock_guard lock(mutex_);
+        files_.insert(file);
+        return file;
+    }
+    int Descriptor(HANDLE handle) {
+        std::lock_guard lock(mutex_);
+        auto* file = static_cast<FileObject*>(handle);
+        return files_.count(file) ? file->descriptor : -1;
+    }
+    int Remove(HANDLE handle) {
+        std::lock_guard lock(mutex_);
+        auto* file = static_cast<FileObject*>(handle);
+        if (!files_.erase(file)) return -1;
+        int descriptor = file->descriptor;
+        delete file;
+        return descriptor;
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_set<FileObject*> files_;
+};
+
+FileTable& Files() {
+    static FileTable* table = new FileTable;  // outlives every static destructor
+    return *table;
+}
+
+int OpenFlags(DWORD access, DWORD disposition) {
+    int flags = O_CLOEXEC;
+    bool reads = access & GENERIC_READ;
+    bool writes = access & GENERIC_WRITE;
+    flags |= reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY;
+    switch (disposition) {
+    case CREATE_NEW: return flags | O_CREAT | O_EXCL;
+    case CREATE_ALWAYS: return flags | O_CREAT | O_TRUNC;
+    case OPEN_ALWAYS: return flags | O_CREAT;
+    case OPEN_EXISTING: return flags;
+    default: return -1;
+    }
+}
+
+}  // namespace
+
+HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                          LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
+                          DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) {
+    (void)dwShareMode;
+    (void)lpSecurityAttributes;
+    (void)dwFlagsAndAttributes;
+    (void)hTemplateFile;
+    int flags = OpenFlags(dwDesiredAccess, dwCreationDisposition);
+    if (lpFileName == nullptr || flags == -1) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    std::string path = talwin::ToLinuxPath(lpFileName);
+    int descriptor = open(path.c_str(), flags, 0666);
+    if (descriptor == -1) {
+        talwin::SetLastErrorFromErrno(errno, path);
+        return INVALID_HANDLE_VALUE;
+    }
+    // Win32 opens no folder as a file.
+    struct stat status {};
+    if (fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
+        close(descriptor);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return Files().Add(descriptor);
+}
+
+DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
+    int descriptor = Files().Descriptor(hFile);
+    struct stat status {};
+    if (descriptor == -1) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return INVALID_FILE_SIZE;
+    }
+    if (fstat(descriptor, &status) != 0) {
+        talwin::SetLastErrorFromErrno(errno);
+        return INVALID_FILE_SIZE;
+    }
+    auto size = static_cast<unsigned long long>(status.st_size);
+    if (lpFileSizeHigh != nullptr) *lpFileSizeHigh = static_cast<DWORD>(size >> 32);
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(size & 0xFFFFFFFFu);
+}
+
+BOOL WINAPI CloseHandle(HANDLE hObject) {
+    int descriptor = Files().Remove(hObject);
+    if (descriptor == -1) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    close(descriptor);
+    return TRUE;
+}

@@ -1,0 +1,69 @@
+#include "module_names.h"
+
+#include "linux_path.h"
+
+#include <settings.h>
+
+#include <array>
+#include <filesystem>
+#include <strings.h>
+#include <system_error>
+
+namespace talwin {
+namespace {
+
+enum class Origin { System, EngineComponent, BuiltInVersion };
+
+struct NameMapping {
+    std::string_view win32Name;
+    std::string_view linuxName;
+    Origin origin;
+};
+
+constexpr std::array kModuleNames{
+    NameMapping{"odbccp32.dll", "libodbcinst.so.2", Origin::System},
+    NameMapping{"ODBC32.dll", "libodbc.so.2", Origin::System},
+    NameMapping{"version.dll", "", Origin::BuiltInVersion},
+    NameMapping{"talsvcmg.dll", "libtalsvcmg.so", Origin::EngineComponent},
+    NameMapping{"TALMSG32.dll", "libtalmsg32.so", Origin::EngineComponent},
+    NameMapping{"talclidr.dll", "libtalclidr.so", Origin::EngineComponent},
+    NameMapping{"talengdr.dll", "libtalengdr.so", Origin::EngineComponent},
+};
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+const NameMapping* FindMapping(std::string_view fileName) {
+    for (const auto& mapping : kModuleNames)
+        if (SameNameIgnoringCase(mapping.win32Name, fileName)) return &mapping;
+    return nullptr;
+}
+
+// An engine component named without a folder is the one installed beside us (or in the
+// folder the settings name), else whatever the system's search finds.
+std::string EngineComponentPath(std::string_view linuxName) {
+    auto candidate = std::filesystem::path(kstr::ComponentDir()) / linuxName;
+    std::error_code ignored;
+    if (std::filesystem::exists(candidate, ignored)) return candidate.string();
+    return std::string(linuxName);
+}
+
+}  // namespace
+
+ModuleLocation LocateModule(std::string_view win32Name) {
+    std::string path = ToLinuxPath(win32Name);
+    auto slash = path.rfind('/');
+    std::string_view fileName = slash == std::string::npos ? std::string_view(path)
+                                                           : std::string_view(path).substr(slash + 1);
+    const NameMapping* mapping = FindMapping(fileName);
+    if (mapping == nullptr) return {ModuleLocation::Kind::File, path};
+    if (mapping->origin == Origin::BuiltInVersion) return {ModuleLocation::Kind::BuiltInVersion, {}};
+    if (slash != std::string::npos)
+        return {ModuleLocation::Kind::File, path.substr(0, slash + 1) + std::string(mapping->linuxName)};
+    if (mapping->origin == Origin::EngineComponent)
+        return {ModuleLocation::Kind::File, EngineComponentPath(mapping->linuxName)};
+    return {ModuleLocation::Kind::File, std::string(mapping->linuxName)};
+}
+
+}  // namespace talwin

@@ -1,0 +1,23 @@
+// The one table of module names: the Win32 names the library uses and the Linux files behind
+// them. Only the platform layer knows this mapping; the library keeps the Windows names.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace talwin {
+
+struct ModuleLocation {
+    enum class Kind {
+        BuiltInVersion,  // "version.dll": the layer's own version functions
+        File,            // a path or a name for the system's search
+    };
+    Kind kind = Kind::File;
+    std::string path;
+};
+
+// Maps a Win32 module or file name to where it lives here. Names of the table are compared
+// without regard to case; a folder in front of one is kept ("\\" becomes "/").
+ModuleLocation LocateModule(std::string_view win32Name);
+
+}  // namespace talwin

@@ -1,0 +1,13 @@
+// The resource tables that modules registered, by module handle.
+#pragma once
+
+#include <talwin/resources.h>
+
+#include <string_view>
+
+namespace talwin {
+
+// The text of string `id` of `module`; false when the module has no table or not that string.
+bool FindModuleString(HMODULE module, UINT id, std::string_view& text);
+
+}  // namespace talwin

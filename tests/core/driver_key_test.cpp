@@ -1,0 +1,49 @@
+// The "Driver" key of a stored data source becomes the client-interface driver file.
+#include "library_fixture.h"
+
+#include "core/driver_key.h"
+#include "odbc_sandbox.h"
+
+#include <clocale>
+#include <cstring>
+
+namespace {
+
+struct DriverCase {
+    const char* name;
+    const char* written;   // what the installer wrote
+    const char* expected;  // what is stored back
+};
+
+class DriverKey : public ::testing::TestWithParam<DriverCase> {
+protected:
+    static void SetUpTestSuite() { setlocale(LC_ALL, "C.UTF-8"); }
+};
+
+TEST_P(DriverKey, Rewrite) {
+    // odbcinst.ini registers the engine-interface driver in a folder with capitals.
+    odbcenv::OdbcSandbox sandbox;
+    testenv::WriteFile(sandbox.Root() / "etc" / "odbcinst.ini",
+                       "[Kestrine ODBC Engine Interface]\nDriver=/Opt/Kestrine Drivers/libtalengdr.so\n"
+                       "[Bare]\nDriver=libtalengdr.so\n");
+    char value[ATTR_VALUE_SIZE];
+    std::strcpy(value, GetParam().written);
+    RewriteDriverKey(value, "Kestrine ODBC Engine Interface");
+    EXPECT_STREQ(value, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, DriverKey,
+    ::testing::Values(
+        DriverCase{"WindowsPathInCapitals", "C:\\KESTRINE\\BIN\\TALENGDR.DLL", "c:\\kestrine\\bin\\talclidr.dll"},
+        DriverCase{"WindowsPathCutAtFirst", "D:\\TALENGDR.DLL\\TALENGDR.DLL", "d:\\talclidr.dll"},
+        DriverCase{"LibraryPathKeepsItsFolder", "/Usr/Lib/Kestrine/LIBTALENGDR.SO", "/Usr/Lib/Kestrine/libtalclidr.so"},
+        DriverCase{"DescriptionIsLookedUp", "Kestrine ODBC Engine Interface",
+                   "/Opt/Kestrine Drivers/libtalclidr.so"},
+        DriverCase{"DescriptionWithoutFolder", "Bare", "libtalclidr.so"},
+        DriverCase{"UnregisteredDescription", "Nobody Registered This", "libtalclidr.so"},
+        // Nothing read back: the driver given to the request is the one registered.
+        DriverCase{"EmptyUsesTheRequestsDriver", "", "/Opt/Kestrine Drivers/libtalclidr.so"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,89 @@
+// The engine presence check of add and configure requests, with the stand-in engine in each of
+// its states (engine.ini of the data folder).
+#include "odbc_sandbox.h"
+
+#include <talwin/scripted_frontend.h>
+
+#include <gtest/gtest.h>
+#include <odbcinst.h>
+
+namespace {
+
+using odbcenv::Attributes;
+using odbcenv::OdbcSandbox;
+
+constexpr const char* kNoEngine =
+    "Cannot connect to Kestrine.SQL Server or Kestrine Workstation Engine. Make sure either the "
+    "Kestrine.SQL Server is started or Kestrine.SQL Workstation Engine is installed.";
+
+struct EngineCase {
+    const char* name;
+    const char* engine;          // engine.ini before the request
+    bool stored;                 // whether the add request succeeds
+    const char* workstationAfter;  // "workstation=" line expected afterwards, or null: unchanged
+};
+
+class EnginePresence : public ::testing::TestWithParam<EngineCase> {};
+
+TEST_P(EnginePresence, AddRequest) {
+    const EngineCase& param = GetParam();
+    OdbcSandbox sandbox(param.engine);
+    talwin::ScriptedFrontEnd frontEnd;
+    if (!param.stored) frontEnd.AnswerMessageBox(IDOK);
+    std::string attributes = Attributes({"DSN=Demo", "DBQ=DEMODATA"});
+
+    EXPECT_EQ(SQLConfigDataSource(nullptr, ODBC_ADD_DSN, odbcenv::kDriver, attributes.c_str()) != FALSE,
+              param.stored);
+    EXPECT_EQ(OdbcSandbox::ReadSection(sandbox.UserIni(), "Demo").has_value(), param.stored);
+
+    std::string engineAfter = testenv::ReadFile(sandbox.DataDir() / "engine.ini");
+    if (param.workstationAfter != nullptr)
+        EXPECT_NE(engineAfter.find(param.workstationAfter), std::string::npos) << engineAfter;
+    else
+        EXPECT_EQ(engineAfter, param.engine);
+
+    auto boxes = frontEnd.MessageBoxes();
+    if (param.stored) {
+        EXPECT_TRUE(boxes.empty());
+    } else {
+        // Shown even without a parent window.
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, kNoEngine);
+        EXPECT_EQ(boxes[0].caption, "Kestrine ODBC Engine DSN Setup");
+        EXPECT_EQ(boxes[0].flags, UINT(MB_OK | MB_ICONERROR));
+        EXPECT_EQ(boxes[0].owner, nullptr);
+    }
+    EXPECT_TRUE(frontEnd.Failures().empty());
+    // The wait cursor frames the check, whatever it finds.
+    std::vector<int> cursors;
+    for (const auto& entry : frontEnd.Transcript())
+        if (entry.kind == talwin::TranscriptEntry::Kind::Cursor) cursors.push_back(entry.cursorId);
+    ASSERT_GE(cursors.size(), 2u);
+    EXPECT_EQ(cursors.front(), 32514);
+    EXPECT_EQ(cursors.back(), 32512);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EngineStates, EnginePresence,
+    ::testing::Values(
+        // A server engine answers kind 1 and nothing starts the workstation engine.
+        EngineCase{"ServerAnswers", "server=yes\nworkstation=installed\n", true, nullptr},
+        EngineCase{"OnlyWorkstationAnswers", "server=no\nworkstation=running\n", true, nullptr},
+        EngineCase{"EngineCoreStartsWorkstation", "server=no\nworkstation=installed\n", true,
+                   "workstation=running"},
+        EngineCase{"NothingAnswers", "server=no\nworkstation=absent\n", false, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EnginePresenceConfigure, NothingAnswersFailsConfigureToo) {
+    OdbcSandbox sandbox("server=no\nworkstation=absent\n");
+    testenv::WriteFile(sandbox.UserIni(), "[Kept]\nDriver=x\nDescription=Old\n");
+    talwin::ScriptedFrontEnd frontEnd;
+    frontEnd.AnswerMessageBox(IDOK);
+    std::string attributes = Attributes({"DSN=Kept", "Description=New"});
+    EXPECT_FALSE(SQLConfigDataSource(frontEnd.ParentWindow(), ODBC_CONFIG_DSN, odbcenv::kDriver, attributes.c_str()));
+    EXPECT_EQ((*OdbcSandbox::ReadSection(sandbox.UserIni(), "Kept"))["Description"], "Old");
+    ASSERT_EQ(frontEnd.MessageBoxes().size(), 1u);
+    EXPECT_EQ(frontEnd.MessageBoxes()[0].owner, frontEnd.ParentWindow());
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include "odbc_sandbox.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace odbcenv {
+namespace {
+
+std::string Trim(const std::string& text) {
+    size_t begin = text.find_first_not_of(" \t\r");
+    if (begin == std::string::npos) return {};
+    size_t end = text.find_last_not_of(" \t\r");
+    return text.substr(begin, end - begin + 1);
+}
+
+}  // namespace
+
+OdbcSandbox::OdbcSandbox(const std::string& engine) {
+    namespace fs = std::filesystem;
+    fs::create_directories(root_ / "etc");
+    fs::create_directories(root_ / "home");
+    fs::create_directories(root_ / "data");
+    const std::string lib = testenv::BuildLibDir();
+    testenv::WriteFile(root_ / "etc" / "odbcinst.ini",
+                       std::string("[") + kDriver + "]\n"
+                       "Description=Kestrine ODBC Engine Interface\n"
+                       "Driver=" + lib + "/libtalengdr.so\n"
+                       "Setup=" + lib + "/libtalsetup.so\n"
+                       "Setup64=" + lib + "/libtalsetup.so\n");
+    testenv::WriteFile(SystemIni(), "");
+    testenv::WriteFile(UserIni(), "");
+    testenv::WriteFile(DataDir() / "engine.ini", engine);
+    env_.push_back(std::make_unique<testenv::ScopedEnv>("ODBCSYSINI", (root_ / "etc").string()));
+    env_.push_back(std::make_unique<testenv::ScopedEnv>("ODBCINI", UserIni().string()));
+    env_.push_back(std::make_unique<testenv::ScopedEnv>("HOME", (root_ / "home").string()));
+    env_.push_back(std::make_unique<testenv::ScopedEnv>("KSTR_DATA_DIR", DataDir().string()));
+    env_.push_back(std::make_unique<testenv::ScopedEnv>("KSTR_DISP_LOAD_ERRS", nullptr));
+}
+
+std::optional<Section> OdbcSandbox::ReadSection(const std::filesystem::path& file, const std::string& name) {
+    std::ifstream in(file);
+    std::string line;
+    std::optional<Section> section;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        std::string text = Trim(line);
+        if (text.empty() || text[0] == '#' || text[0] == ';') continue;
+        if (text.front() == '[' && text.back() == ']') {
+            inside = text.substr(1, text.size() - 2) == name;
+            if (inside) section.emplace();
+            continue;
+        }
+        if (!inside) continue;
+        size_t equals = text.find('=');
+        if (equals == std::string::npos) continue;
+        (*section)[Trim(text.substr(0, equals))] = Trim(text.substr(equals + 1));
+    }
+    return section;
+}
+
+OdbcSandbox::Run OdbcSandbox::RunProgram(const std::string& commandLine) const {
+    Run run;
+    FILE* pipe = popen((commandLine + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return run;
+    char buffer[4096];
+    size_t count = 0;
+    while ((count = fread(buffer, 1, sizeof(buffer), pipe)) > 0) run.output.append(buffer, count);
+    int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string Attributes(const std::vector<std::string>& pairs) {
+    std::string text;
+    for (const auto& pair : pairs) {
+        text += pair;
+        text.push_back('\0');
+    }
+    text.push_back('\0');
+    return text;
+}
+
+}  // namespace odbcenv

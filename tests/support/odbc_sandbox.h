@@ -1,0 +1,51 @@
+// A private unixODBC world for one test process: odbcinst.ini with the Kestrine driver whose
+// setup library is the build's libtalsetup.so, the system and user odbc.ini, a private HOME
+// (unixODBC merges ~/.odbcinst.ini into the drivers) and a private engine data folder.
+// unixODBC reads ODBCSYSINI once per process, so one sandbox serves one test process; ctest
+// runs every test in a process of its own.
+#pragma once
+
+#include "test_env.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace odbcenv {
+
+inline constexpr const char* kDriver = "Kestrine ODBC Engine Interface";
+
+using Section = std::map<std::string, std::string>;
+
+class OdbcSandbox {
+public:
+    // `engine` is the engine.ini of the stand-in engine ("server=yes\n" answers kind 1).
+    explicit OdbcSandbox(const std::string& engine = "server=yes\n");
+
+    std::filesystem::path SystemIni() const { return root_ / "etc" / "odbc.ini"; }
+    std::filesystem::path UserIni() const { return root_ / "home" / ".odbc.ini"; }
+    std::filesystem::path DataDir() const { return root_ / "data"; }
+    std::filesystem::path Root() const { return root_.path(); }
+
+    // Reads a section of an odbc.ini file as the file holds it; nullopt when it is missing.
+    static std::optional<Section> ReadSection(const std::filesystem::path& file, const std::string& name);
+
+    // Runs a program in this sandbox's environment; returns its exit status and output.
+    struct Run {
+        int status = -1;
+        std::string output;
+    };
+    Run RunProgram(const std::string& commandLine) const;
+
+private:
+    testenv::TempDir root_;
+    std::vector<std::unique_ptr<testenv::ScopedEnv>> env_;
+};
+
+// "k=v\0k=v\0\0" from a list of pairs.
+std::string Attributes(const std::vector<std::string>& pairs);
+
+}  // namespace odbcenv

@@ -1,0 +1,133 @@
+// talsetup-register: registers the "Kestrine ODBC Engine Interface" driver, whose setup library
+// is libtalsetup.so, and the client-interface driver with unixODBC, in the odbcinst.ini that
+// unixODBC uses (ODBCSYSINI, else its default), and makes sure a system odbc.ini exists.
+#include "odbc_paths.h"
+
+#include <odbcinst.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Usage(std::ostream& out) {
+    out << "Usage: talsetup-register [--lib-dir DIR] [--remove]\n"
+           "  Registers the Kestrine drivers with unixODBC (odbcinst.ini in $ODBCSYSINI, or\n"
+           "  unixODBC's default folder) and creates an empty system odbc.ini if none exists.\n"
+           "  --lib-dir DIR  folder of libtalsetup.so and the components (default: the\n"
+           "                 installed lib/kestrine beside this program's bin folder)\n"
+           "  --remove       unregisters both drivers instead\n";
+}
+
+fs::path DefaultLibDir() {
+    std::error_code error;
+    fs::path self = fs::canonical("/proc/self/exe", error);
+    return self.parent_path().parent_path() / "lib" / "kestrine";
+}
+
+// The attribute list of a driver entry: "name\0key=value\0...\0\0".
+std::vector<char> DriverEntry(std::string_view name, const std::vector<std::string>& keys) {
+    std::vector<char> entry(name.begin(), name.end());
+    entry.push_back('\0');
+    for (const auto& key : keys) {
+        entry.insert(entry.end(), key.begin(), key.end());
+        entry.push_back('\0');
+    }
+    entry.push_back('\0');
+    return entry;
+}
+
+bool InstallDriver(std::string_view name, const std::vector<std::string>& keys) {
+    std::vector<char> entry = DriverEntry(name, keys);
+    char pathOut[FILENAME_MAX + 1] = {};
+    WORD pathLength = 0;
+    DWORD usage = 0;
+    if (!SQLInstallDriverEx(entry.data(), nullptr, pathOut, sizeof(pathOut) - 1, &pathLength,
+                            ODBC_INSTALL_COMPLETE, &usage)) {
+        std::cerr << "talsetup-register: cannot register \"" << name << "\": "
+                  << kstr::tools::InstallerErrors() << "\n";
+        return false;
+    }
+    std::cout << "Registered \"" << name << "\"\n";
+    return true;
+}
+
+bool RemoveDriver(std::string_view name) {
+    DWORD usage = 0;
+    std::string text(name);
+    if (!SQLRemoveDriver(text.c_str(), FALSE, &usage)) {
+        std::cerr << "talsetup-register: cannot unregister \"" << name << "\": "
+                  << kstr::tools::InstallerErrors() << "\n";
+        return false;
+    }
+    std::cout << "Unregistered \"" << name << "\"\n";
+    return true;
+}
+
+// unixODBC's requests on system data sources fail while the system odbc.ini does not exist.
+bool EnsureSystemOdbcIni() {
+    fs::path file = fs::path(kstr::tools::SystemIniFolder()) / "odbc.ini";
+    std::error_code error;
+    if (fs::exists(file, error)) return true;
+    fs::create_directories(file.parent_path(), error);
+    std::ofstream out(file);
+    if (!out) {
+        std::cerr << "talsetup-register: cannot create " << file << "\n";
+        return false;
+    }
+    std::cout << "Created " << file.string() << "\n";
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    fs::path libDir = DefaultLibDir();
+    bool remove = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--lib-dir" && i + 1 < argc) {
+            libDir = argv[++i];
+        } else if (arg == "--remove") {
+            remove = true;
+        } else if (arg == "--help" || arg == "-h") {
+            Usage(std::cout);
+            return 0;
+        } else {
+            Usage(std::cerr);
+            return 2;
+        }
+    }
+
+    if (remove) {
+        bool removed = RemoveDriver(kstr::tools::kEngineDriverName);
+        removed = RemoveDriver(kstr::tools::kClientDriverName) && removed;
+        return removed ? 0 : 1;
+    }
+
+    std::error_code error;
+    fs::path absolute = fs::absolute(libDir, error);
+    if (!fs::exists(absolute / "libtalsetup.so", error)) {
+        std::cerr << "talsetup-register: no libtalsetup.so in " << absolute << " (see --lib-dir)\n";
+        return 1;
+    }
+    const std::string setup = (absolute / "libtalsetup.so").string();
+    bool ok = InstallDriver(kstr::tools::kEngineDriverName,
+                            {"Description=Kestrine ODBC Engine Interface",
+                             "Driver=" + (absolute / "libtalengdr.so").string(), "Setup=" + setup,
+                             "Setup64=" + setup, "FileUsage=1"});
+    ok = InstallDriver(kstr::tools::kClientDriverName,
+                       {"Description=Kestrine ODBC Client Interface",
+                        "Driver=" + (absolute / "libtalclidr.so").string(), "FileUsage=1"}) &&
+         ok;
+    ok = EnsureSystemOdbcIni() && ok;
+    return ok ? 0 : 1;
+}
