@@ -103,7 +103,7 @@ WORD GetNamedDatabaseList(LONG hEngine, WORD wKind, DWORD *pdwLength, LPSTR lpNa
     PutWord(pbList, cbOffered);
     /* The caller's first slot goes along; a room smaller than a slot is all there is of it. */
     if (lpNames != NULL)
-        memcpy(pbList + NAMES_LIST_HEADER, lpNames, Smaller(cbOffered, DATABASE_NAME_SLOT));
+        memcpy(pbList + NAMES_LIST_HEADER, lpNames, DATABASE_NAME_SLOT);
 
     wStatus = (WORD)DBUGetInfo(hEngine, wKind, DBU_INFO_DATABASE_NAMES, cbList, pbList, cbList, pbList);
 

@@ -11,7 +11,8 @@ HMODULE BindVersionFunctions(PFN_GetFileVersionInfoSizeA *ppfnSize, PFN_GetFileV
     if (hVersion == NULL)
         return NULL;
 
-    *ppfnSize = (PFN_GetFileVersionInfoSizeA)(UNTYPED_PROC)GetProcAddress(hVersion, "GetFileVersionInfoSizeA");
+    *ppfnSize =
+        (PFN_GetFileVersionInfoSizeA)(UNTYPED_PROC)GetProcAddress(hVersion, "GetFileVersionInfoSizeA");
     *ppfnInfo = (PFN_GetFileVersionInfoA)(UNTYPED_PROC)GetProcAddress(hVersion, "GetFileVersionInfoA");
     *ppfnQuery = (PFN_VerQueryValueA)(UNTYPED_PROC)GetProcAddress(hVersion, "VerQueryValueA");
     if (*ppfnSize == NULL || *ppfnInfo == NULL || *ppfnQuery == NULL) {

@@ -21,7 +21,8 @@ INSTALLER_FUNCTION BOOL INSTAPI SQLWriteDSNToIni(LPCSTR lpszDSN, LPCSTR lpszDriv
 
 INSTALLER_FUNCTION BOOL INSTAPI SQLRemoveDSNFromIni(LPCSTR lpszDSN)
 {
-    PFN_SQLRemoveDSNFromIni pfn = (PFN_SQLRemoveDSNFromIni)(UNTYPED_PROC)GetInstallerProc("SQLRemoveDSNFromIni");
+    PFN_SQLRemoveDSNFromIni pfn =
+        (PFN_SQLRemoveDSNFromIni)(UNTYPED_PROC)GetInstallerProc("SQLRemoveDSNFromIni");
     if (pfn == NULL)
         return FALSE;
     return pfn(lpszDSN);

@@ -34,8 +34,8 @@ static void SetAsideBrokenCopy(LPCSTR lpszSystemDir, LPCSTR lpszSystemCopy)
     VersionFunctions fns;
     CHAR szBadCopy[INSTALLER_PATH_SIZE];
 
-    hFile = CreateFileA(lpszSystemCopy, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
-                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    hFile = CreateFileA(lpszSystemCopy, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, NULL);
     if (hFile == INVALID_HANDLE_VALUE)
         return;
     dwSizeLow = GetFileSize(hFile, &dwSizeHigh);
@@ -58,8 +58,8 @@ static void SetAsideBrokenCopy(LPCSTR lpszSystemDir, LPCSTR lpszSystemCopy)
 /* Reads a file's version information into a block of its own and copies its fixed record out
  * of it. Where the record lies and how long it is come from version.dll and are checked
  * against the block before the record is read. */
-static BOOL ReadFixedFileInfo(const VersionFunctions *pFns, LPCSTR lpszFile, DWORD dwSize,
-                              LPVOID *ppBlock, VS_FIXEDFILEINFO *pFixed)
+static BOOL ReadFixedFileInfo(const VersionFunctions *pFns, LPCSTR lpszFile, DWORD dwSize, LPVOID *ppBlock,
+                              VS_FIXEDFILEINFO *pFixed)
 {
     LPVOID pRoot = NULL;
     UINT uRootLength = 0;
@@ -76,8 +76,8 @@ static BOOL ReadFixedFileInfo(const VersionFunctions *pFns, LPCSTR lpszFile, DWO
 
     uBlock = (UINT_PTR)*ppBlock;
     uRoot = (UINT_PTR)pRoot;
-    if (uRootLength < sizeof(VS_FIXEDFILEINFO) || dwSize < sizeof(VS_FIXEDFILEINFO) ||
-        uRoot < uBlock || uRoot - uBlock > dwSize - sizeof(VS_FIXEDFILEINFO))
+    if (uRootLength < sizeof(VS_FIXEDFILEINFO) || dwSize < sizeof(VS_FIXEDFILEINFO) || uRoot < uBlock ||
+        uRoot - uBlock > dwSize - sizeof(VS_FIXEDFILEINFO))
         return FALSE;
     memcpy(pFixed, pRoot, sizeof(VS_FIXEDFILEINFO));
     return TRUE;

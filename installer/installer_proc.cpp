@@ -6,8 +6,7 @@
 HMODULE ghInstaller = NULL;
 
 static const CHAR szInstallerCaption[] = "ODBC Installer Error";
-static const CHAR szNotInstalled[] =
-    "The ODBC installer DLL (ODBCCP32.DLL) is not installed on this system.";
+static const CHAR szNotInstalled[] = "The ODBC installer DLL (ODBCCP32.DLL) is not installed on this system.";
 static const CHAR szUnsupportedFunction[] =
     "The program %s, or one of its DLLs attempted to call the function %s which is not supported "
     "in the loaded ODBC installer DLL (%s).  Press OK to proceed.";

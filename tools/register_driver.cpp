@@ -63,7 +63,7 @@ bool InstallDriver(std::string_view name, const std::vector<std::string>& keys) 
 bool RemoveDriver(std::string_view name) {
     DWORD usage = 0;
     std::string text(name);
-    if (!SQLRemoveDriver(text.c_str(), FALSE, &usage)) {
+    if (!SQLRemoveDriver(text.c_str(), 0, &usage)) {
         std::cerr << "talsetup-register: cannot unregister \"" << name << "\": "
                   << kstr::tools::InstallerErrors() << "\n";
         return false;

@@ -6,18 +6,15 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 
 namespace kstr::services {
 
 bool EventLog::Uninstall(std::string_view source) { return installed_.erase(std::string(source)) == 1; }
 
 int32_t EventLog::Open(int32_t owner, std::string_view source) {
-    do {
-        last_ = last_ == std::numeric_limits<int32_t>::max() ? 1 : last_ + 1;
-    } while (open_.contains(last_));
-    open_.emplace(last_, OpenLog{owner, std::string(source)});
-    return last_;
+    const int32_t log = numbers_.Next([this](int32_t number) { return open_.contains(number); });
+    open_.emplace(log, OpenLog{owner, std::string(source)});
+    return log;
 }
 
 bool EventLog::Close(int32_t log) { return open_.erase(log) == 1; }

@@ -2,6 +2,8 @@
 // that every record is appended to.
 #pragma once
 
+#include "fresh_numbers.h"
+
 #include <cstdint>
 #include <map>
 #include <set>
@@ -41,7 +43,7 @@ private:
     };
     std::set<std::string> installed_;
     std::map<int32_t, OpenLog> open_;
-    int32_t last_ = 0;
+    FreshNumbers numbers_;
 };
 
 }  // namespace kstr::services

@@ -1,6 +1,8 @@
 // Service handles: each scmStart gives a fresh positive handle, each scmStop retires one.
 #pragma once
 
+#include "fresh_numbers.h"
+
 #include <cstdint>
 #include <set>
 
@@ -15,7 +17,7 @@ public:
     std::size_t OpenCount() const { return open_.size(); }
 
 private:
-    int32_t last_ = 0;
+    FreshNumbers numbers_;
     std::set<int32_t> open_;
 };
 

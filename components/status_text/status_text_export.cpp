@@ -10,7 +10,8 @@ static_assert(STATUS_TEXT_BUFFER_SIZE == kstr::status_text::kBufferSize);
 
 // The selector chooses the form of the text; callers only ever ask for the user's text (1), and
 // every other selector is given that same text. Returns the length of the text written.
-extern "C" __attribute__((visibility("default"))) DWORD WINAPI KstrGetStatusText(DWORD dwStatus, LPSTR lpBuffer,
+extern "C" __attribute__((visibility("default"))) DWORD WINAPI KstrGetStatusText(DWORD dwStatus,
+                                                                                 LPSTR lpBuffer,
                                                                                  DWORD dwSelector) {
     (void)dwSelector;
     if (lpBuffer == nullptr) return 0;

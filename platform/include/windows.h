@@ -231,6 +231,20 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
 HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName);
 HCURSOR WINAPI SetCursor(HCURSOR hCursor);
 
+/* Dialog boxes. */
+#ifndef CALLBACK
+#define CALLBACK WINAPI
+#endif
+typedef INT_PTR (CALLBACK *DLGPROC)(HWND, UINT, WPARAM, LPARAM);
+
+INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent,
+                               DLGPROC lpDialogFunc, LPARAM dwInitParam);
+BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult);
+
+/* The three-dimensional look of dialogs (CTL3D32). */
+BOOL WINAPI Ctl3dRegister(HINSTANCE hInstance);
+BOOL WINAPI Ctl3dUnregister(HINSTANCE hInstance);
+
 #ifdef __cplusplus
 }
 #endif

@@ -79,15 +79,11 @@ std::optional<VersionParts> FileVersion(LPCSTR win32Name) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return std::nullopt;
     }
-    auto location = talwin::LocateModule(win32Name);
-    if (location.kind != talwin::ModuleLocation::Kind::File) {
-        SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
-        return std::nullopt;
-    }
+    std::string path = talwin::LinuxFilePath(win32Name);
     std::error_code error;
-    auto real = std::filesystem::canonical(location.path, error);
+    auto real = std::filesystem::canonical(path, error);
     if (error) {
-        talwin::SetLastErrorFromErrno(error.value(), location.path);
+        talwin::SetLastErrorFromErrno(error.value(), path);
         return std::nullopt;
     }
     if (!std::filesystem::is_regular_file(real, error) || !IsElfFile(real)) {

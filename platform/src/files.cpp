@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "errno_status.h"
-#include "linux_path.h"
+#include "module_names.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -80,7 +80,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    std::string path = talwin::ToLinuxPath(lpFileName);
+    std::string path = talwin::LinuxFilePath(lpFileName);
     int descriptor = open(path.c_str(), flags, 0666);
     if (descriptor == -1) {
         talwin::SetLastErrorFromErrno(errno, path);

@@ -4,6 +4,7 @@
 
 #include <talwin/text.h>
 
+#include <climits>
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -117,7 +118,8 @@ std::string Format(const char* format, va_list args) {
         case 's': {
             const char* text = va_arg(args, const char*);
             if (text == nullptr) text = "(null)";
-            size_t limit = spec.hasPrecision ? spec.precision : kOutputLimit;
+            // Enough bytes beyond the limit to see whether the character at the limit is whole.
+            size_t limit = (spec.hasPrecision ? spec.precision : kOutputLimit) + MB_LEN_MAX;
             std::string_view body(text, strnlen(text, limit));
             if (spec.hasPrecision) body = body.substr(0, talwin::TextFitLength(body, spec.precision));
             spec.zeroPad = false;

@@ -52,14 +52,15 @@ public:
         return fixed_.count(handle) ? handle : nullptr;
     }
 
-    // Returns whether the block is still locked, as Win32 does.
-    bool Unlock(HGLOBAL handle) {
+    enum class UnlockResult { StillLocked, Unlocked, NotABlock };
+
+    UnlockResult Unlock(HGLOBAL handle) {
         std::lock_guard lock(mutex_);
         if (auto* block = FindMoveable(handle)) {
             if (block->locks > 0) --block->locks;
-            return block->locks > 0;
+            return block->locks > 0 ? UnlockResult::StillLocked : UnlockResult::Unlocked;
         }
-        return false;
+        return fixed_.count(handle) ? UnlockResult::Unlocked : UnlockResult::NotABlock;
     }
 
     bool Free(HGLOBAL handle) {
@@ -115,10 +116,13 @@ LPVOID WINAPI GlobalLock(HGLOBAL hMem) {
     return data;
 }
 
+// TRUE while the block stays locked; FALSE with ERROR_SUCCESS when this was its last lock.
 BOOL WINAPI GlobalUnlock(HGLOBAL hMem) {
-    if (Heap().Unlock(hMem)) return TRUE;
-    SetLastError(ERROR_SUCCESS);
-    return FALSE;
+    switch (Heap().Unlock(hMem)) {
+    case GlobalHeap::UnlockResult::StillLocked: return TRUE;
+    case GlobalHeap::UnlockResult::Unlocked: SetLastError(ERROR_SUCCESS); return FALSE;
+    default: SetLastError(ERROR_INVALID_HANDLE); return FALSE;
+    }
 }
 
 HGLOBAL WINAPI GlobalFree(HGLOBAL hMem) {

@@ -6,8 +6,6 @@
 
 #include <cstdlib>
 
-extern const talwin::ResourceTable gModuleResources;
-
 namespace {
 
 HMODULE gOwnModule = nullptr;

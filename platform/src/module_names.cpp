@@ -66,4 +66,10 @@ ModuleLocation LocateModule(std::string_view win32Name) {
     return {ModuleLocation::Kind::File, std::string(mapping->linuxName)};
 }
 
+std::string LinuxFilePath(std::string_view win32Name) {
+    ModuleLocation location = LocateModule(win32Name);
+    if (location.kind == ModuleLocation::Kind::BuiltInVersion) return ToLinuxPath(win32Name);
+    return location.path;
+}
+
 }  // namespace talwin

@@ -20,4 +20,9 @@ struct ModuleLocation {
 // without regard to case; a folder in front of one is kept ("\\" becomes "/").
 ModuleLocation LocateModule(std::string_view win32Name);
 
+// The Linux path of a file the library names by its Windows name: a module of the table is
+// its Linux file ("C:\\dir\\odbccp32.dll" is "C:/dir/libodbcinst.so.2"), any other name only
+// has its "\\" turned to "/". The file functions all go through this.
+std::string LinuxFilePath(std::string_view win32Name);
+
 }  // namespace talwin

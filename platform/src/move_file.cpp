@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "errno_status.h"
-#include "linux_path.h"
+#include "module_names.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -53,8 +53,8 @@ BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD d
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::string from = talwin::ToLinuxPath(lpExistingFileName);
-    std::string to = talwin::ToLinuxPath(lpNewFileName);
+    std::string from = talwin::LinuxFilePath(lpExistingFileName);
+    std::string to = talwin::LinuxFilePath(lpNewFileName);
     bool replace = dwFlags & MOVEFILE_REPLACE_EXISTING;
     int failure = Rename(from.c_str(), to.c_str(), replace);
     if (failure == EXDEV && (dwFlags & MOVEFILE_COPY_ALLOWED)) failure = CopyThenRemove(from, to, replace);

@@ -13,7 +13,9 @@ struct VersionExport {
     FARPROC address;
 };
 
-FARPROC AsProc(auto* function) { return reinterpret_cast<FARPROC>(function); }
+// By way of void(*)(), the type that stands for "any function", as GetProcAddress's callers
+// cast back.
+FARPROC AsProc(auto* function) { return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(function)); }
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // The parse of the attribute string into the attribute record.
 #include "library_fixture.h"
 
+#include <ostream>
+
 #include <clocale>
 #include <map>
 #include <vector>
@@ -20,6 +22,8 @@ struct ParseCase {
     std::vector<std::string> pairs;
     std::map<int, std::string> filled;  // every other slot stays empty and not present
 };
+
+void PrintTo(const ParseCase& value, std::ostream* out) { *out << value.name; }
 
 class Parse : public ::testing::TestWithParam<ParseCase> {};
 
@@ -53,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"LongKeywordsNeverMatch",
                   {"Dictionary Location=/d", "Data file locations=/a;/b", "ReplicationSystemX=Yes",
                    "ReplicationSystem=Yes"},
-                  {}},
+                  {{KEY_REPLICATION, "Yes"}}},
         ParseCase{"SeventeenCharactersMatch", {"TranslationOption=3"}, {{KEY_TRANSLATEOPTION, "3"}}},
         ParseCase{"EmptyKeywordSkipped", {"=x", "OpenMode=1"}, {{KEY_OPENMODE, "1"}}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,6 +1,8 @@
 // The "Driver" key of a stored data source becomes the client-interface driver file.
 #include "library_fixture.h"
 
+#include <ostream>
+
 #include "core/driver_key.h"
 #include "odbc_sandbox.h"
 
@@ -14,6 +16,8 @@ struct DriverCase {
     const char* written;   // what the installer wrote
     const char* expected;  // what is stored back
 };
+
+void PrintTo(const DriverCase& value, std::ostream* out) { *out << value.name; }
 
 class DriverKey : public ::testing::TestWithParam<DriverCase> {
 protected:

@@ -1,6 +1,8 @@
 // The check of a data source name.
 #include "library_fixture.h"
 
+#include <ostream>
+
 #include "core/store_dsn.h"
 
 #include <clocale>
@@ -11,6 +13,8 @@ struct NameCase {
     const char* name;
     int expected;  // 0 acceptable, 1 not
 };
+
+void PrintTo(const NameCase& value, std::ostream* out) { *out << value.name; }
 
 class DsnName : public ::testing::TestWithParam<NameCase> {
 protected:

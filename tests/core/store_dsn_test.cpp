@@ -110,7 +110,7 @@ TEST_F(StoreWithWindow, LongNameMessageIsCutAtACharacterBoundary) {
     frontEnd.AnswerMessageBox(IDOK);
     EXPECT_FALSE(StoreDsn(Window()));
     ASSERT_EQ(frontEnd.MessageBoxes().size(), 1u);
-    const std::string& text = frontEnd.MessageBoxes()[0].text;
+    const std::string text = frontEnd.MessageBoxes()[0].text;
     EXPECT_LE(text.size(), 512u);
     EXPECT_NE(mbstowcs(nullptr, text.c_str(), 0), static_cast<size_t>(-1)) << "no broken character";
 }
@@ -177,8 +177,11 @@ TEST_F(StoreWithWindow, RenameMovesTheDataSourceWithItsKeys) {
 
 TEST_F(StoreWithWindow, RenameInCaseOnlyKeepsOneDataSource) {
     testenv::WriteFile(sandbox.UserIni(), kStored);
+    // The installer takes the two names for one entry, but the name did change: asked first.
     Configure("Old", "OLD");
+    frontEnd.AnswerMessageBox(IDYES);
     EXPECT_TRUE(StoreDsn(Window()));
+    EXPECT_EQ(frontEnd.MessageBoxes().size(), 1u);
     EXPECT_FALSE(Stored("Old"));
     auto renamed = Stored("OLD");
     ASSERT_TRUE(renamed);

@@ -5,6 +5,8 @@
 #include <talwin/scripted_frontend.h>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <odbcinst.h>
 
 namespace {
@@ -22,6 +24,8 @@ struct EngineCase {
     bool stored;                 // whether the add request succeeds
     const char* workstationAfter;  // "workstation=" line expected afterwards, or null: unchanged
 };
+
+void PrintTo(const EngineCase& value, std::ostream* out) { *out << value.name; }
 
 class EnginePresence : public ::testing::TestWithParam<EngineCase> {};
 

@@ -4,6 +4,8 @@
 #include <talwin/scripted_frontend.h>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <odbcinst.h>
 
 namespace {
@@ -20,6 +22,8 @@ struct Scope {
     WORD removeRequest;
     bool system;
 };
+
+void PrintTo(const Scope& value, std::ostream* out) { *out << value.name; }
 
 class RemoveDsn : public ::testing::TestWithParam<Scope> {
 protected:

@@ -5,6 +5,8 @@
 #include <talwin/scripted_frontend.h>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <odbcinst.h>
 
 #include <dlfcn.h>
@@ -21,6 +23,8 @@ struct Scope {
     WORD configure;
     bool system;
 };
+
+void PrintTo(const Scope& value, std::ostream* out) { *out << value.name; }
 
 class SilentStore : public ::testing::TestWithParam<Scope> {
 protected:

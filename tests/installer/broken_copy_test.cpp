@@ -10,6 +10,7 @@ constexpr std::string_view kEarlierBadCopy = "an earlier broken copy\n";
 struct SizeCase {
     std::size_t size;
     bool setAside;
+    friend void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.size << " bytes"; }
 };
 
 class BrokenCopyTest : public InstallerTest, public ::testing::WithParamInterface<SizeCase> {};
@@ -38,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BrokenCopyTest,
                          ::testing::Values(SizeCase{0, true}, SizeCase{100, true}, SizeCase{19999, true},
                                            SizeCase{20000, false}, SizeCase{100000, false}),
                          [](const auto& info) {
-                             return std::to_string(info.param.size) + (info.param.setAside ? "_Bytes_SetAside" : "_Bytes_Kept");
+                             return std::to_string(info.param.size) +
+                                    (info.param.setAside ? "_Bytes_SetAside" : "_Bytes_Kept");
                          });
 
 TEST_F(InstallerTest, FirstBrokenCopyIsSetAsideWithoutAnEarlierOne) {

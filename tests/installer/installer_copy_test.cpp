@@ -26,6 +26,7 @@ TEST_F(InstallerTest, SearchOrderYieldingTheSystemCopyKeepsOneReference) {
 struct VersionCase {
     const char* systemCopyName;
     bool systemCopyChosen;
+    friend void PrintTo(const VersionCase& c, std::ostream* out) { *out << c.systemCopyName; }
 };
 
 class InstallerVersionTest : public InstallerTest, public ::testing::WithParamInterface<VersionCase> {};
@@ -37,8 +38,10 @@ TEST_P(InstallerVersionTest, NewerCopyIsUsedAndTheOtherReleased) {
     ASSERT_NE(ghInstaller, nullptr);
     EXPECT_EQ(LoadedFromSystemDir(ghInstaller), GetParam().systemCopyChosen) << ModuleFileName(ghInstaller);
 
-    const fs::path chosen = GetParam().systemCopyChosen ? SystemDir() / GetParam().systemCopyName : MachineInstaller();
-    const fs::path released = GetParam().systemCopyChosen ? MachineInstaller() : SystemDir() / GetParam().systemCopyName;
+    const fs::path chosen =
+        GetParam().systemCopyChosen ? SystemDir() / GetParam().systemCopyName : MachineInstaller();
+    const fs::path released =
+        GetParam().systemCopyChosen ? MachineInstaller() : SystemDir() / GetParam().systemCopyName;
     EXPECT_TRUE(IsLoaded(chosen));
     EXPECT_FALSE(IsLoaded(released));
     EXPECT_TRUE(fs::exists(SystemCopy())) << "a copy of the full size must stay where it is";
@@ -47,14 +50,15 @@ TEST_P(InstallerVersionTest, NewerCopyIsUsedAndTheOtherReleased) {
 
 // The search-order copy is 2.0.0.0: its file version's high half is 2.0, its low half 0.0.
 INSTANTIATE_TEST_SUITE_P(Versions, InstallerVersionTest,
-                         ::testing::Values(VersionCase{"libodbcinst.so.2.0.9", true},   // higher low half
-                                           VersionCase{"libodbcinst.so.2.1.0", true},   // higher high half
+                         ::testing::Values(VersionCase{"libodbcinst.so.2.0.9", true},  // higher low half
+                                           VersionCase{"libodbcinst.so.2.1.0", true},  // higher high half
                                            VersionCase{"libodbcinst.so.3.0.0", true},
                                            VersionCase{"libodbcinst.so.2.0.0", false},  // equal
                                            VersionCase{"libodbcinst.so.1.9.9", false},  // high half decides
                                            VersionCase{"libodbcinst.so.1.0.0", false}),
                          [](const auto& info) {
-                             std::string name = info.param.systemCopyName + std::string_view("libodbcinst.so.").size();
+                             std::string name =
+                                 info.param.systemCopyName + std::string_view("libodbcinst.so.").size();
                              for (char& c : name)
                                  if (c == '.') c = '_';
                              return "SystemCopy_" + name;

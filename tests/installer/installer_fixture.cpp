@@ -4,8 +4,12 @@
 
 namespace installertest {
 
-fs::path MachineInstaller() { return MACHINE_INSTALLER; }
-fs::path TinyCopy() { return TINY_COPY; }
+fs::path MachineInstaller() {
+    return MACHINE_INSTALLER;
+}
+fs::path TinyCopy() {
+    return TINY_COPY;
+}
 
 std::string ModuleFileName(HMODULE module) {
     char name[1024] = {};
@@ -33,7 +37,9 @@ void InstallerTest::InstallSystemCopy(const fs::path& source, const std::string&
     LinkSystemCopyTo(realName);
 }
 
-void InstallerTest::LinkSystemCopyTo(const fs::path& target) { fs::create_symlink(target, SystemCopy()); }
+void InstallerTest::LinkSystemCopyTo(const fs::path& target) {
+    fs::create_symlink(target, SystemCopy());
+}
 
 bool InstallerTest::LoadedFromSystemDir(HMODULE module) const {
     const fs::path loaded = ModuleFileName(module);

@@ -14,7 +14,9 @@ namespace {
 class InstallerRoundTripTest : public InstallerTest {
 protected:
     InstallerRoundTripTest()
-        : iniDir_(), home_("HOME", (iniDir_ / "home").string()), systemIni_("ODBCSYSINI", iniDir_.str()),
+        : iniDir_(),
+          home_("HOME", (iniDir_ / "home").string()),
+          systemIni_("ODBCSYSINI", iniDir_.str()),
           userIni_("ODBCINI", UserIni().string()) {
         fs::create_directories(iniDir_ / "home");
         testenv::WriteFile(iniDir_ / "odbcinst.ini", "");
@@ -51,12 +53,14 @@ TEST_F(InstallerRoundTripTest, DataSourceIsWrittenListedAndRemoved) {
     EXPECT_NE(written.find("DEMODATA"), std::string::npos) << written;
 
     std::array<char, 513> value{};
-    int length = SQLGetPrivateProfileString("KestrineTest", "DBQ", "", value.data(), int(value.size()), "odbc.ini");
+    int length =
+        SQLGetPrivateProfileString("KestrineTest", "DBQ", "", value.data(), int(value.size()), "odbc.ini");
     EXPECT_EQ(std::string(value.data()), "DEMODATA");
     EXPECT_EQ(length, 8);
 
     std::array<char, 513> keys{};
-    length = SQLGetPrivateProfileString("KestrineTest", nullptr, "", keys.data(), int(keys.size()), "odbc.ini");
+    length =
+        SQLGetPrivateProfileString("KestrineTest", nullptr, "", keys.data(), int(keys.size()), "odbc.ini");
     std::vector<std::string> names = KeyNames(keys.data(), length);
     std::ranges::sort(names);
     EXPECT_EQ(names, (std::vector<std::string>{"DBQ", "Description", "Driver"}));

@@ -17,8 +17,9 @@ protected:
     void SetUp() override {
         HMODULE searchOrderCopy = LoadLibraryA("odbccp32.dll");
         if (searchOrderCopy != nullptr) FreeLibrary(searchOrderCopy);
-        ASSERT_EQ(searchOrderCopy, nullptr) << "the search order still finds an installer; LD_LIBRARY_PATH must name "
-                                            << UNLOADABLE_INSTALLER_DIR;
+        ASSERT_EQ(searchOrderCopy, nullptr)
+            << "the search order still finds an installer; LD_LIBRARY_PATH must name "
+            << UNLOADABLE_INSTALLER_DIR;
     }
 };
 

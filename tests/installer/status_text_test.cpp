@@ -26,7 +26,8 @@ struct GuardedBuffer {
     GuardedBuffer() { bytes.fill(kGuardByte); }
     char* data() { return bytes.data(); }
     bool GuardIntact() const {
-        return std::all_of(bytes.begin() + STATUS_TEXT_BUFFER_SIZE, bytes.end(), [](char c) { return c == kGuardByte; });
+        return std::all_of(bytes.begin() + STATUS_TEXT_BUFFER_SIZE, bytes.end(),
+                           [](char c) { return c == kGuardByte; });
     }
     // The text, or nothing when it has no NUL inside the buffer.
     std::optional<std::string> Text() const {
@@ -47,8 +48,8 @@ std::string TextOf(DWORD status) {
 
 // Every status the program can meet: the loader's, the catalogue's and the utility library's.
 constexpr std::array<DWORD, 23> kKnownStatuses{2,    3,    12,   20,   161,  222,  290,  2300,
-                                              2301, 2302, 2303, 2304, 2305, 2306, 2313, 8004,
-                                              8005, 8020, 8024, 8027, 8031, 8033, 65535};
+                                               2301, 2302, 2303, 2304, 2305, 2306, 2313, 8004,
+                                               8005, 8020, 8024, 8027, 8031, 8033, 65535};
 
 TEST(StatusText, EveryKnownStatusHasATextOfItsOwn) {
     std::set<std::string> texts;

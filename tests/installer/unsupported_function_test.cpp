@@ -5,12 +5,16 @@
 namespace installertest {
 namespace {
 
-std::string UnsupportedMessage(const std::string& program, const std::string& function, const std::string& installer) {
+std::string UnsupportedMessage(const std::string& program, const std::string& function,
+                               const std::string& installer) {
     return "The program " + program + ", or one of its DLLs attempted to call the function " + function +
-           " which is not supported in the loaded ODBC installer DLL (" + installer + ").  Press OK to proceed.";
+           " which is not supported in the loaded ODBC installer DLL (" + installer +
+           ").  Press OK to proceed.";
 }
 
-std::string ProgramPath() { return fs::read_symlink("/proc/self/exe").string(); }
+std::string ProgramPath() {
+    return fs::read_symlink("/proc/self/exe").string();
+}
 
 TEST_F(InstallerTest, MissingFunctionNamesProgramFunctionAndLoadedCopy) {
     InstallSystemCopy(MachineInstaller(), "libodbcinst.so.2.0.9");

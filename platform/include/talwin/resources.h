@@ -27,3 +27,7 @@ void UnregisterModuleResources(HMODULE module);
 HMODULE ModuleFromAddress(const void* address);
 
 }  // namespace talwin
+
+// The resource table of the module being built, generated from its resource script by
+// talwin_compile_resources; each module has its own, hidden from the others.
+__attribute__((visibility("hidden"))) extern const talwin::ResourceTable gModuleResources;

@@ -1,6 +1,7 @@
 #include "expression.h"
 
 #include <array>
+#include <limits>
 #include <string_view>
 
 namespace rc2cpp {
@@ -11,6 +12,10 @@ constexpr std::array<std::array<std::string_view, 4>, 10> kLevels{{
     {"||"}, {"&&"}, {"|"}, {"^"}, {"&"}, {"==", "!="}, {"<", ">", "<=", ">="}, {"<<", ">>"}, {"+", "-"}, {"*", "/", "%"},
 }};
 
+// Arithmetic wraps around, as the script's compiler does, instead of overflowing.
+unsigned long long Unsigned(long long value) { return static_cast<unsigned long long>(value); }
+long long Wrap(unsigned long long value) { return static_cast<long long>(value); }
+
 class Evaluator {
 public:
     Evaluator(TokenCursor& cursor, const IdentifierValue& identifierValue)
@@ -19,7 +24,8 @@ public:
     long long Level(size_t level) {
         if (level == kLevels.size()) return Unary();
         long long left = Level(level + 1);
-        for (auto op = MatchOperator(kLevels[level]); !op.empty(); op = MatchOperator(kLevels[level])) left = Apply(op, left, Level(level + 1));
+        for (auto op = MatchOperator(kLevels[level]); !op.empty(); op = MatchOperator(kLevels[level]))
+            left = Apply(op, left, Level(level + 1));
         return left;
     }
 
@@ -50,10 +56,11 @@ private:
         if (op == ">=") return a >= b;
         if (op == "<<") return b >= 0 && b < 63 ? a << b : 0;
         if (op == ">>") return b >= 0 && b < 63 ? a >> b : 0;
-        if (op == "+") return a + b;
-        if (op == "-") return a - b;
-        if (op == "*") return a * b;
-        if (b == 0) throw CompileError(cursor_.Peek().where, "division by zero");
+        if (op == "+") return Wrap(Unsigned(a) + Unsigned(b));
+        if (op == "-") return Wrap(Unsigned(a) - Unsigned(b));
+        if (op == "*") return Wrap(Unsigned(a) * Unsigned(b));
+        if (b == 0 || (b == -1 && a == std::numeric_limits<long long>::min()))
+            throw CompileError(cursor_.Peek().where, "division by zero or overflow");
         return op == "/" ? a / b : a % b;
     }
 
@@ -61,7 +68,7 @@ private:
         const Token& token = cursor_.Next();
         if (token.kind == Token::Kind::Number) return token.value;
         if (token.kind == Token::Kind::Identifier) return identifierValue_(token);
-        if (token.IsPunctuator('-')) return -Unary();
+        if (token.IsPunctuator('-')) return Wrap(0 - Unsigned(Unary()));
         if (token.IsPunctuator('+')) return Unary();
         if (token.IsPunctuator('~')) return ~Unary();
         if (token.IsPunctuator('!')) return !Unary();

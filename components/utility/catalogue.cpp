@@ -1,0 +1,106 @@
+#include "catalogue.h"
+
+#include "seed.h"
+#include "settings.h"
+
+namespace kstr::upi {
+namespace {
+
+constexpr std::int64_t kSchemaVersion = 1;
+
+constexpr std::string_view kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS named_database (
+    id INTEGER PRIMARY KEY,
+    name TEXT NOT NULL UNIQUE COLLATE NOCASE,
+    dictionary TEXT NOT NULL,
+    dictionary_key TEXT NOT NULL,
+    data_locations TEXT NOT NULL,
+    bound INTEGER NOT NULL,
+    integrity_enforced INTEGER NOT NULL,
+    create_dictionary INTEGER NOT NULL,
+    security_policy INTEGER NOT NULL,
+    created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%S', 'now', 'localtime'))
+);
+CREATE INDEX IF NOT EXISTS named_database_dictionary ON named_database (dictionary_key);
+)sql";
+
+std::filesystem::path Prepared(std::filesystem::path dataDir) {
+    dataDir = std::filesystem::absolute(dataDir);
+    std::filesystem::create_directories(dataDir);
+    return dataDir;
+}
+
+}  // namespace
+
+std::filesystem::path CurrentDataDir() { return std::filesystem::path(kstr::DataDir()); }
+
+Catalogue::Catalogue(std::filesystem::path dataDir)
+    : dataDir_(Prepared(std::move(dataDir))), db_(dataDir_ / "catalogue.db", kBusyTimeoutMs) {
+    CreateIfNew();
+}
+
+// Two processes may meet a new catalogue at once: the one that gets the write lock first
+// creates and seeds it, the other finds it done.
+void Catalogue::CreateIfNew() {
+    if (db_.UserVersion() >= kSchemaVersion) return;
+    WriteTransaction transaction(db_);
+    if (db_.UserVersion() >= kSchemaVersion) return;
+    db_.Execute(kSchema);
+    SeedCatalogue(*this);
+    db_.Execute("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+    transaction.Commit();
+}
+
+std::size_t Catalogue::Count() {
+    auto query = db_.Prepare("SELECT count(*) FROM named_database");
+    return query.Step() ? static_cast<std::size_t>(query.Integer(0)) : 0;
+}
+
+std::vector<std::string> Catalogue::Names() {
+    auto query = db_.Prepare("SELECT name FROM named_database ORDER BY name, id");
+    std::vector<std::string> names;
+    while (query.Step()) names.push_back(query.Text(0));
+    return names;
+}
+
+std::optional<NamedDatabase> Catalogue::Find(std::string_view name) {
+    auto query = db_.Prepare(
+        "SELECT name, dictionary, data_locations, bound, integrity_enforced, create_dictionary,"
+        " security_policy FROM named_database WHERE name = ?1");
+    query.Bind(1, name);
+    if (!query.Step()) return std::nullopt;
+    NamedDatabase database;
+    database.name = query.Text(0);
+    database.dictionary = query.Text(1);
+    database.dataLocations = query.Text(2);
+    database.flags.bound = static_cast<std::uint8_t>(query.Integer(3));
+    database.flags.integrityEnforced = static_cast<std::uint8_t>(query.Integer(4));
+    database.flags.createDictionary = static_cast<std::uint8_t>(query.Integer(5));
+    database.flags.securityPolicy = static_cast<std::uint8_t>(query.Integer(6));
+    return database;
+}
+
+std::vector<bool> Catalogue::BoundFlagsOfDictionary(std::string_view dictionaryKey) {
+    auto query = db_.Prepare("SELECT bound FROM named_database WHERE dictionary_key = ?1");
+    query.Bind(1, dictionaryKey);
+    std::vector<bool> flags;
+    while (query.Step()) flags.push_back(query.Integer(0) != 0);
+    return flags;
+}
+
+void Catalogue::Insert(const NamedDatabase& database, std::string_view dictionaryKey) {
+    auto insert = db_.Prepare(
+        "INSERT INTO named_database (name, dictionary, dictionary_key, data_locations, bound,"
+        " integrity_enforced, create_dictionary, security_policy) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    insert.Bind(1, database.name)
+        .Bind(2, database.dictionary)
+        .Bind(3, dictionaryKey)
+        .Bind(4, database.dataLocations)
+        .Bind(5, std::int64_t{database.flags.bound})
+        .Bind(6, std::int64_t{database.flags.integrityEnforced})
+        .Bind(7, std::int64_t{database.flags.createDictionary})
+        .Bind(8, std::int64_t{database.flags.securityPolicy});
+    insert.Step();
+}
+
+}  // namespace kstr::upi

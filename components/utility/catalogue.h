@@ -1,0 +1,45 @@
+// The catalogue of named databases: catalogue.db under the data folder, created and seeded
+// with the engine's own databases on first use. Every request opens it afresh, so that no
+// connection outlives a request (nor crosses a fork) and a changed data folder is followed.
+#pragma once
+
+#include "named_database.h"
+#include "sqlite_db.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kstr::upi {
+
+// How long a request waits for another process's write to finish before it gives up.
+inline constexpr int kBusyTimeoutMs = 15000;
+
+std::filesystem::path CurrentDataDir();
+
+class Catalogue {
+public:
+    explicit Catalogue(std::filesystem::path dataDir);
+
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+    Database& database() { return db_; }
+
+    std::size_t Count();
+    // Names in the catalogue's order: by name, case not regarded.
+    std::vector<std::string> Names();
+    // Looked up without regard to case.
+    std::optional<NamedDatabase> Find(std::string_view name);
+    // The bound flags of the databases whose dictionary folder has this key.
+    std::vector<bool> BoundFlagsOfDictionary(std::string_view dictionaryKey);
+    void Insert(const NamedDatabase& database, std::string_view dictionaryKey);
+
+private:
+    void CreateIfNew();
+
+    std::filesystem::path dataDir_;
+    Database db_;
+};
+
+}  // namespace kstr::upi

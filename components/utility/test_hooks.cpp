@@ -1,0 +1,19 @@
+#include "test_hooks.h"
+
+#include "sqlite_db.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <string_view>
+
+namespace kstr::upi {
+
+void RunAfterFilesHook() {
+    const char* value = std::getenv("KSTR_UPI_TEST_AFTER_FILES");
+    if (value == nullptr) return;
+    const std::string_view action(value);
+    if (action == "crash") std::raise(SIGKILL);
+    if (action == "fail") throw SqliteError("create failed at the test hook");
+}
+
+}  // namespace kstr::upi

@@ -1,0 +1,200 @@
+// The real utility library, reached as the setup library reaches it: the catalogue requests,
+// the loader and the build's registry, over a private data folder. Each test runs in a
+// process of its own (ctest, PRE_TEST discovery), since the loader keeps its binding.
+#include "component_dir.h"
+#include "utility_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+
+namespace {
+
+using enginetest::Create;
+using enginetest::Flags;
+using enginetest::HasFile;
+using enginetest::LookUp;
+
+const char* const kDictionaryFiles[] = {"FILE.DDF", "FIELD.DDF", "INDEX.DDF"};
+
+class UtilityCatalogue : public ::testing::Test {
+protected:
+    UtilityCatalogue() {
+        for (const char* folder : {"work/dict", "work/data", "work/data2", "work/ddf"})
+            std::filesystem::create_directories(data_ / folder);
+        testenv::WriteFile(data_ / "work/ddf/old.Ddf", "an existing dictionary file\n");
+    }
+
+    std::string Folder(const std::string& relative) const { return (data_ / relative).string(); }
+    // Each ";"-separated location made absolute; nothing stays nothing.
+    std::string Locations(const std::string& relative) const {
+        std::string result;
+        std::size_t start = 0;
+        while (start < relative.size()) {
+            const auto end = std::min(relative.find(';', start), relative.size());
+            if (!result.empty()) result += ";";
+            result += Folder(relative.substr(start, end - start));
+            start = end + 1;
+        }
+        return result;
+    }
+    std::string SeedDictionary(const std::string& name) const { return Folder("databases/" + name + "/dict"); }
+
+    bool HasDictionaryFiles(const std::string& folder) const {
+        for (const char* file : kDictionaryFiles)
+            if (!HasFile(std::filesystem::path(folder) / file)) return false;
+        return true;
+    }
+
+    enginetest::PrivateDataDir data_;
+};
+
+TEST_F(UtilityCatalogue, NewCatalogueHoldsTheEngineDatabasesWithTheirDictionaries) {
+    EXPECT_EQ(enginetest::Count(), 2);
+    const auto list = enginetest::ListNames(40);
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.names, (std::vector<std::string>{"DEMODATA", "KESTRINESYSDB"}));
+
+    const auto demo = LookUp("demodata");
+    ASSERT_EQ(demo.status, 0);
+    EXPECT_EQ(demo.name, "DEMODATA");
+    EXPECT_EQ(demo.dictionary, SeedDictionary("DEMODATA"));
+    EXPECT_EQ(demo.dataLocations, Folder("databases/DEMODATA/data"));
+    EXPECT_EQ(demo.flags.bound, 0);
+    EXPECT_EQ(LookUp("KESTRINESYSDB").flags.bound, 1);
+    EXPECT_TRUE(HasDictionaryFiles(SeedDictionary("DEMODATA")));
+    EXPECT_TRUE(HasDictionaryFiles(SeedDictionary("KESTRINESYSDB")));
+    EXPECT_TRUE(std::filesystem::is_directory(data_ / "databases/DEMODATA/data"));
+}
+
+TEST_F(UtilityCatalogue, UnknownNameIsNotFound) { EXPECT_EQ(LookUp("NOSUCHDB").status, 2301); }
+
+TEST_F(UtilityCatalogue, CreatedDatabaseIsCountedListedAndLookedUp) {
+    const std::string dictionary = Folder("work/dict");
+    const std::string locations = Folder("work/data") + ";" + Folder("work/data2");
+    ASSERT_EQ(Create("Orders", Flags(true, true, 3), dictionary, locations), 0);
+
+    EXPECT_TRUE(HasDictionaryFiles(dictionary));
+    EXPECT_EQ(enginetest::Count(), 3);
+    EXPECT_EQ(enginetest::ListNames(60).names, (std::vector<std::string>{"DEMODATA", "KESTRINESYSDB", "Orders"}));
+    const auto orders = LookUp("ORDERS");
+    ASSERT_EQ(orders.status, 0);
+    EXPECT_EQ(orders.name, "Orders");
+    EXPECT_EQ(orders.dictionary, dictionary);
+    EXPECT_EQ(orders.dataLocations, locations);
+    EXPECT_EQ(orders.flags.bound, 1);
+    EXPECT_EQ(orders.flags.integrityEnforced, 1);
+    EXPECT_EQ(orders.flags.createDictionary, 1);
+    EXPECT_EQ(orders.flags.securityPolicy, 3);
+}
+
+TEST_F(UtilityCatalogue, LocationsWrittenWithBackslashesAreFolders) {
+    std::string dictionary = Folder("work/dict");
+    std::replace(dictionary.begin(), dictionary.end(), '/', '\\');
+    ASSERT_EQ(Create("Windowsy", Flags(false, true), dictionary, dictionary), 0);
+    EXPECT_TRUE(HasDictionaryFiles(Folder("work/dict")));
+    EXPECT_EQ(LookUp("Windowsy").dictionary, dictionary);
+}
+
+TEST_F(UtilityCatalogue, ShortListIsCutToWholeNamesWith2300) {
+    const auto cut = enginetest::ListNames(39);
+    EXPECT_EQ(cut.status, 2300);
+    EXPECT_EQ(cut.names, (std::vector<std::string>{"DEMODATA"}));
+    EXPECT_EQ(enginetest::ListNames(19).status, 2300);
+    EXPECT_TRUE(enginetest::ListNames(19).names.empty());
+}
+
+TEST_F(UtilityCatalogue, NameOfTwentyCharactersFillsItsSlot) {
+    ASSERT_EQ(Create("ABCDEFGHIJKLMNOPQRST", Flags(false, false), Folder("work/dict"), Folder("work/data")), 0);
+    const auto list = enginetest::ListNames(60);
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.names.front(), "ABCDEFGHIJKLMNOPQRST");
+}
+
+TEST_F(UtilityCatalogue, UnboundDatabasesShareADictionary) {
+    EXPECT_EQ(Create("Shared1", Flags(false, false), SeedDictionary("DEMODATA"), Folder("work/data")), 0);
+    EXPECT_EQ(Create("Shared2", Flags(false, false), SeedDictionary("DEMODATA") + "/", Folder("work/data")), 0);
+    EXPECT_EQ(enginetest::Count(), 4);
+}
+
+struct Refusal {
+    const char* label;
+    const char* name;
+    NamedDatabaseFlags flags;
+    const char* dictionary;  // relative to the data folder
+    const char* data;        // relative to the data folder
+    WORD status;
+};
+
+class CreateRefusals : public UtilityCatalogue, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(CreateRefusals, AnswerTheirStatusAndCreateNothing) {
+    const auto& refusal = GetParam();
+    EXPECT_EQ(Create(refusal.name, refusal.flags, Folder(refusal.dictionary), Locations(refusal.data)), refusal.status);
+    EXPECT_EQ(enginetest::Count(), 2);
+    EXPECT_FALSE(HasFile(data_ / "work/dict/FILE.DDF"));
+    EXPECT_FALSE(HasFile(data_ / "work/ddf/FILE.DDF"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CreateRefusals,
+    ::testing::Values(
+        Refusal{"name_catalogued_in_other_case", "demodata", Flags(false, true), "work/dict", "work/data", 2303},
+        Refusal{"name_longer_than_a_slot", "ABCDEFGHIJKLMNOPQRSTU", Flags(false, true), "work/dict", "work/data", 2302},
+        Refusal{"empty_name", "", Flags(false, true), "work/dict", "work/data", 2302},
+        Refusal{"name_with_control_character", "Bad\tName", Flags(false, true), "work/dict", "work/data", 2302},
+        Refusal{"security_policy_2", "Policy", Flags(false, true, 2), "work/dict", "work/data", 2307},
+        Refusal{"dictionary_folder_missing", "NoDict", Flags(false, false), "work/missing", "work/data", 2305},
+        Refusal{"data_folder_missing", "NoData", Flags(false, true), "work/dict", "work/data;work/missing", 2306},
+        Refusal{"no_data_folder", "NoData", Flags(false, true), "work/dict", "", 2306},
+        Refusal{"bound_in_an_unbound_databases_folder", "Bound", Flags(true, true), "databases/DEMODATA/dict",
+                "work/data", 2313},
+        Refusal{"bound_in_the_same_folder_spelled_otherwise", "Bound", Flags(true, true),
+                "databases/DEMODATA/../DEMODATA/dict/.", "work/data", 2313},
+        Refusal{"unbound_in_a_bound_databases_folder", "Unbound", Flags(false, false), "databases/KESTRINESYSDB/dict",
+                "work/data", 2313},
+        Refusal{"dictionary_files_exist", "Exists", Flags(false, true), "work/ddf", "work/data", 290},
+        Refusal{"bound_where_dictionary_files_exist", "Exists", Flags(true, true), "work/ddf", "work/data", 290}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(UtilityCatalogue, CreateFailingAfterItsFilesRemovesThem) {
+    testenv::ScopedEnv hook("KSTR_UPI_TEST_AFTER_FILES", "fail");
+    EXPECT_EQ(Create("Failing", Flags(true, true), Folder("work/dict"), Folder("work/data")), 2310);
+    EXPECT_EQ(enginetest::Count(), 2);
+    EXPECT_TRUE(std::filesystem::is_empty(data_ / "work/dict"));
+    for (const auto& entry : std::filesystem::directory_iterator(data_.path()))
+        EXPECT_NE(entry.path().extension(), ".pending") << entry.path();
+}
+
+// The child is killed at the point where its dictionary files are written and its database
+// inserted but not committed: the worst moment for the catalogue and the files to disagree.
+TEST_F(UtilityCatalogue, CreateKilledBeforeItsCommitLeavesTheCatalogueWhole) {
+    ASSERT_EQ(enginetest::Count(), 2);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        setenv("KSTR_UPI_TEST_AFTER_FILES", "crash", 1);
+        Create("Crashed", Flags(true, true), Folder("work/dict"), Folder("work/data"));
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    EXPECT_TRUE(HasDictionaryFiles(Folder("work/dict"))) << "the crash came before the files";
+
+    EXPECT_EQ(enginetest::IntegrityCheck(data_ / "catalogue.db"), "ok");
+    EXPECT_EQ(enginetest::Count(), 2);
+    EXPECT_EQ(LookUp("Crashed").status, 2301);
+    // The next create cleans up after the dead one, so asking again is not told 290.
+    EXPECT_EQ(Create("Crashed", Flags(true, true), Folder("work/dict"), Folder("work/data")), 0);
+    EXPECT_EQ(enginetest::Count(), 3);
+    EXPECT_TRUE(HasDictionaryFiles(Folder("work/dict")));
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+#define IDS_ENTRY_GREETING 7001
