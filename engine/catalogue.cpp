@@ -103,7 +103,7 @@ WORD GetNamedDatabaseList(LONG hEngine, WORD wKind, DWORD *pdwLength, LPSTR lpNa
     PutWord(pbList, cbOffered);
     /* The caller's first slot goes along; a room smaller than a slot is all there is of it. */
     if (lpNames != NULL)
-        memcpy(pbList + NAMES_LIST_HEADER, lpNames, DATABASE_NAME_SLOT);
+        memcpy(pbList + NAMES_LIST_HEADER, lpNames, Smaller(cbOffered, DATABASE_NAME_SLOT));
 
     wStatus = (WORD)DBUGetInfo(hEngine, wKind, DBU_INFO_DATABASE_NAMES, cbList, pbList, cbList, pbList);
 
@@ -148,14 +148,10 @@ static void CopyRecordReply(const BYTE *pbRecord, DWORD cbRecord, DWORD cbName, 
     if (dwDictionaryText < cbRecord)
         cbDictionaryField = Smaller(cbDictionaryReply + 1, cbRecord - dwDictionaryText);
 
-    if (cbDataField > 0)
-        CopyTextFromReply(lpDataLocations, cbDataRoom, pbRecord + dwDataText, cbDataField);
-    else
-        CopyTextFromReply(lpDataLocations, cbDataRoom, pbRecord, 0);
-    if (cbDictionaryField > 0)
-        CopyTextFromReply(lpDictionary, cbDictionaryRoom, pbRecord + dwDictionaryText, cbDictionaryField);
-    else
-        CopyTextFromReply(lpDictionary, cbDictionaryRoom, pbRecord, 0);
+    /* A field outside the record is copied as the empty text. */
+    CopyTextFromReply(lpDataLocations, cbDataRoom, cbDataField > 0 ? pbRecord + dwDataText : pbRecord, cbDataField);
+    CopyTextFromReply(lpDictionary, cbDictionaryRoom,
+                      cbDictionaryField > 0 ? pbRecord + dwDictionaryText : pbRecord, cbDictionaryField);
 
     /* The lengths handed back never claim more than the caller's buffers hold. */
     *pdwDataLength = Smaller(cbDataReply, cbDataRoom);

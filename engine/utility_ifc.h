@@ -1,6 +1,10 @@
 /* The engine's utility library as the setup library calls it. Every call goes through a
  * forwarding function of the same name (loader/utils_ifc.cpp) that binds the library on first
- * use; the low 16 bits of each result are the engine status, 0 for success. */
+ * use; the low 16 bits of each result are the engine status, 0 for success.
+ *
+ * The engine handle passed is always ghEngineSession (-1) and the kind gnEngineKind (1 or 5).
+ * DBUConnect and DBUDisconnect are imported with the others but never called, so they have no
+ * forwarders. The buffers of the catalogue's info codes are laid out in engine/catalogue.h. */
 #ifndef TALSETUP_UTILITY_IFC_H
 #define TALSETUP_UTILITY_IFC_H
 

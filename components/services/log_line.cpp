@@ -1,5 +1,6 @@
 #include "log_line.h"
 
+#include <cstdio>
 #include <ctime>
 
 namespace kstr::services {
@@ -15,12 +16,14 @@ std::string LocalTimeIso8601(std::chrono::system_clock::time_point when) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
     std::tm local{};
     localtime_r(&seconds, &local);
-    char text[40];
-    std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
-    // strftime gives "+0100"; ISO 8601 extended form wants "+01:00".
-    std::string result(text, length);
-    if (result.size() >= 5) result.insert(result.size() - 2, ":");
-    return result;
+    char text[48];
+    std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    // The offset in the extended form "+01:00" (strftime's %z gives "+0100").
+    const long offsetMinutes = local.tm_gmtoff / 60;
+    const long magnitude = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+    std::snprintf(text + length, sizeof text - length, "%c%02ld:%02ld", offsetMinutes < 0 ? '-' : '+',
+                  magnitude / 60, magnitude % 60);
+    return text;
 }
 
 std::string FormatLogLine(std::chrono::system_clock::time_point when, uint32_t severity,

@@ -25,13 +25,13 @@ struct Conversion {
 
 void Pad(std::string& out, size_t count, char fill) { out.append(count, fill); }
 
-void Emit(std::string& out, const Conversion& spec, std::string_view body, std::string_view prefix = {}) {
+void Emit(std::string& out, const Conversion& conversion, std::string_view body, std::string_view prefix = {}) {
     size_t length = prefix.size() + body.size();
-    size_t padding = spec.width > length ? spec.width - length : 0;
-    if (spec.leftAlign) {
+    size_t padding = conversion.width > length ? conversion.width - length : 0;
+    if (conversion.leftAlign) {
         out.append(prefix).append(body);
         Pad(out, padding, ' ');
-    } else if (spec.zeroPad) {
+    } else if (conversion.zeroPad) {
         out.append(prefix);
         Pad(out, padding, '0');
         out.append(body);
@@ -52,12 +52,12 @@ std::string Digits(unsigned long long value, unsigned base, bool upper) {
 }
 
 // Precision on a number is the least count of digits, as in C.
-void EmitNumber(std::string& out, Conversion spec, std::string digits, std::string_view sign) {
-    if (spec.hasPrecision) {
-        if (digits.size() < spec.precision) digits.insert(0, spec.precision - digits.size(), '0');
-        spec.zeroPad = false;
+void EmitNumber(std::string& out, Conversion conversion, std::string digits, std::string_view sign) {
+    if (conversion.hasPrecision) {
+        if (digits.size() < conversion.precision) digits.insert(0, conversion.precision - digits.size(), '0');
+        conversion.zeroPad = false;
     }
-    Emit(out, spec, digits, sign);
+    Emit(out, conversion, digits, sign);
 }
 
 size_t ReadNumber(const char*& p) {
@@ -77,18 +77,18 @@ std::string Format(const char* format, va_list args) {
             continue;
         }
         ++p;
-        Conversion spec;
+        Conversion conversion;
         for (;; ++p) {
-            if (*p == '-') spec.leftAlign = true;
-            else if (*p == '0') spec.zeroPad = true;
-            else if (*p == '#') spec.alternate = true;
+            if (*p == '-') conversion.leftAlign = true;
+            else if (*p == '0') conversion.zeroPad = true;
+            else if (*p == '#') conversion.alternate = true;
             else break;
         }
-        spec.width = ReadNumber(p);
+        conversion.width = ReadNumber(p);
         if (*p == '.') {
             ++p;
-            spec.hasPrecision = true;
-            spec.precision = ReadNumber(p);
+            conversion.hasPrecision = true;
+            conversion.precision = ReadNumber(p);
         }
         // A Win32 long is 32 bits, so "%ld" reads the same 32-bit value as "%d" (on x86-64 a
         // 64-bit argument takes the same slot and gives its low half).
@@ -98,32 +98,32 @@ std::string Format(const char* format, va_list args) {
         case 'i': {
             long long value = va_arg(args, int);
             unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value) : value;
-            EmitNumber(out, spec, Digits(magnitude, 10, false), value < 0 ? "-" : "");
+            EmitNumber(out, conversion, Digits(magnitude, 10, false), value < 0 ? "-" : "");
             break;
         }
-        case 'u': EmitNumber(out, spec, Digits(va_arg(args, unsigned), 10, false), ""); break;
+        case 'u': EmitNumber(out, conversion, Digits(va_arg(args, unsigned), 10, false), ""); break;
         case 'x':
         case 'X': {
             unsigned value = va_arg(args, unsigned);
             bool upper = *p == 'X';
-            std::string_view prefix = spec.alternate && value != 0 ? (upper ? "0X" : "0x") : "";
-            EmitNumber(out, spec, Digits(value, 16, upper), prefix);
+            std::string_view prefix = conversion.alternate && value != 0 ? (upper ? "0X" : "0x") : "";
+            EmitNumber(out, conversion, Digits(value, 16, upper), prefix);
             break;
         }
         case 'c': {
             char c = static_cast<char>(va_arg(args, int));
-            Emit(out, spec, std::string_view(&c, 1));
+            Emit(out, conversion, std::string_view(&c, 1));
             break;
         }
         case 's': {
             const char* text = va_arg(args, const char*);
             if (text == nullptr) text = "(null)";
             // Enough bytes beyond the limit to see whether the character at the limit is whole.
-            size_t limit = (spec.hasPrecision ? spec.precision : kOutputLimit) + MB_LEN_MAX;
+            size_t limit = (conversion.hasPrecision ? conversion.precision : kOutputLimit) + MB_LEN_MAX;
             std::string_view body(text, strnlen(text, limit));
-            if (spec.hasPrecision) body = body.substr(0, talwin::TextFitLength(body, spec.precision));
-            spec.zeroPad = false;
-            Emit(out, spec, body);
+            if (conversion.hasPrecision) body = body.substr(0, talwin::TextFitLength(body, conversion.precision));
+            conversion.zeroPad = false;
+            Emit(out, conversion, body);
             break;
         }
         case '\0': --p; break;  // a lone '%' at the end

@@ -38,13 +38,6 @@ HWND ScriptedFrontEnd::ParentWindow() const {
     return const_cast<char*>(&parentWindowTag_);
 }
 
-std::vector<TranscriptEntry> ScriptedFrontEnd::MessageBoxes() const {
-    std::vector<TranscriptEntry> boxes;
-    std::copy_if(transcript_.begin(), transcript_.end(), std::back_inserter(boxes),
-                 [](const TranscriptEntry& entry) { return entry.kind == TranscriptEntry::Kind::MessageBox; });
-    return boxes;
-}
-
 int ScriptedFrontEnd::ShowMessageBox(const MessageBoxRequest& request) {
     int answer = DefaultMessageBoxAnswer(request.flags);
     if (answers_.empty()) {
@@ -64,6 +57,7 @@ int ScriptedFrontEnd::ShowMessageBox(const MessageBoxRequest& request) {
     entry.caption = request.caption;
     entry.flags = request.flags;
     entry.answer = answer;
+    messageBoxes_.push_back(entry);
     transcript_.push_back(std::move(entry));
     return answer;
 }

@@ -7,7 +7,8 @@
 
 #include <gmock/gmock.h>
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
 #include <set>
 #include <thread>
 
@@ -26,6 +27,19 @@ constexpr DWORD kNoSuchComponent = 8104;
 constexpr DWORD kNoRegistry = 8105;
 constexpr DWORD kBufferTooSmall = 8106;
 constexpr DWORD kSourceNotInstalled = 8107;
+
+// "2025-01-31T14:05:09+01:00": ISO 8601 local time with its offset.
+bool IsIsoLocalTime(std::string_view text) {
+    constexpr std::string_view shape = "0000-00-00T00:00:00+00:00";
+    if (text.size() != shape.size()) return false;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const bool fits = shape[i] == '0'   ? std::isdigit(static_cast<unsigned char>(text[i])) != 0
+                          : shape[i] == '+' ? text[i] == '+' || text[i] == '-'
+                                            : text[i] == shape[i];
+        if (!fits) return false;
+    }
+    return true;
+}
 
 class ServicesComponentTest : public LoaderTest {
 protected:
@@ -132,16 +146,16 @@ TEST_F(ServicesComponentTest, EveryRecordIsOneLineOfTimeSeveritySourceAndText) {
     EXPECT_EQ(scmEventLogWriteTextV(handle_, log_, 1, "Load", "two\nlines\tand a tab", 0, 0), 0u);
     EXPECT_EQ(scmEventLogWriteTextV(handle_, 0, 1, "", "no log open", 0, 0), 0u);
 
-    const std::regex line(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d\t\d+\t[^\t]+\t[^\t]*)");
-    std::istringstream in(testenv::ReadFile(data_ / "events.log"));
-    std::string text;
-    std::size_t lines = 0;
-    while (std::getline(in, text)) {
-        EXPECT_TRUE(std::regex_match(text, line)) << text;
-        ++lines;
-    }
+    const std::string file = testenv::ReadFile(data_ / "events.log");
     auto records = LogRecords();
-    EXPECT_EQ(lines, records.size());
+    EXPECT_EQ(static_cast<std::size_t>(std::count(file.begin(), file.end(), '\n')), records.size());
+    EXPECT_EQ(static_cast<std::size_t>(std::count(file.begin(), file.end(), '\t')), 3 * records.size());
+    for (const auto& record : records) {
+        EXPECT_TRUE(IsIsoLocalTime(record.time)) << record.time;
+        EXPECT_FALSE(record.severity.empty());
+        EXPECT_TRUE(std::all_of(record.severity.begin(), record.severity.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) << record.severity;
+        EXPECT_FALSE(record.source.empty());
+    }
     ASSERT_GE(records.size(), 3u);
     const std::size_t last = records.size() - 3;
     EXPECT_EQ(records[last].severity, "4");

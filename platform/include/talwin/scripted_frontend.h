@@ -39,7 +39,9 @@ public:
     HWND ParentWindow() const;
 
     const std::vector<TranscriptEntry>& Transcript() const { return transcript_; }
-    std::vector<TranscriptEntry> MessageBoxes() const;
+    // The message boxes of the transcript, kept as they come so that a reference into them
+    // stays valid while the front end lives.
+    const std::vector<TranscriptEntry>& MessageBoxes() const { return messageBoxes_; }
     // Descriptions of what went against the script: boxes without a scripted answer, answers
     // that fit no button, and (reported by the destructor) answers left unused.
     const std::vector<std::string>& Failures() const { return failures_; }
@@ -56,6 +58,7 @@ private:
     FrontEnd* previous_ = nullptr;
     std::deque<int> answers_;
     std::vector<TranscriptEntry> transcript_;
+    std::vector<TranscriptEntry> messageBoxes_;
     std::vector<std::string> failures_;
     std::function<void(const std::string&)> onFailure_;
     char parentWindowTag_ = 0;  // its address is ParentWindow(); never read through
