@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 
 namespace kstr::status_text {
 
@@ -20,10 +19,16 @@ TextBuffer& TextBuffer::Append(std::string_view text) {
     return *this;
 }
 
+// Digits by hand: the library's one export must stay its only dynamic symbol, and the
+// standard conversion leaves a process-unique table behind.
 TextBuffer& TextBuffer::Append(std::uint32_t number) {
     std::array<char, 10> digits{};
-    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), number);
-    return Append(std::string_view(digits.data(), static_cast<std::size_t>(result.ptr - digits.data())));
+    std::size_t first = digits.size();
+    do {
+        digits[--first] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    return Append(std::string_view(digits.data() + first, digits.size() - first));
 }
 
 }  // namespace kstr::status_text

@@ -6,7 +6,6 @@
 
 #include <dlfcn.h>
 
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,13 +17,20 @@ using odbcenv::OdbcSandbox;
 // The services component's own lines of the event log (time, severity, source, text), with the
 // handle numbers left out.
 std::vector<std::string> ServicesEvents(const OdbcSandbox& sandbox) {
-    static const std::regex line(R"(^[^\t]*\t[^\t]*\ttalsvcmg\t(.*)$)");
-    static const std::regex handle(R"(handle [0-9-]+ )");
     std::istringstream log(testenv::ReadFile(sandbox.DataDir() / "events.log"));
     std::vector<std::string> events;
-    for (std::string text; std::getline(log, text);) {
-        std::smatch match;
-        if (std::regex_match(text, match, line)) events.push_back(std::regex_replace(match[1].str(), handle, "handle "));
+    for (std::string line; std::getline(log, line);) {
+        std::vector<std::string> fields;
+        std::istringstream columns(line);
+        for (std::string field; std::getline(columns, field, '\t');) fields.push_back(field);
+        if (fields.size() != 4 || fields[2] != "talsvcmg") continue;
+        std::istringstream words(fields[3]);
+        std::string text;
+        for (std::string word, previous; words >> word; previous = word) {
+            if (previous == "handle") continue;  // the handle's number
+            text += (text.empty() ? "" : " ") + word;
+        }
+        events.push_back(text);
     }
     return events;
 }
