@@ -1,5 +1,7 @@
 #include "core/text.h"
 
+#include <talwin/text.h>
+
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -7,40 +9,14 @@
 #include <cwchar>
 #include <cwctype>
 
-/* The number of leading bytes of lpszText, at most cbMax, that end on a character boundary. */
-static size_t FittingBytes(LPCSTR lpszText, size_t cbMax)
-{
-    size_t cbText = 0;
-    while (cbText < cbMax + MB_LEN_MAX && lpszText[cbText] != '\0')
-        cbText++;
-    if (cbText <= cbMax)
-        return cbText;
-
-    /* Walk whole characters; a byte the locale cannot decode counts as one character. */
-    size_t cbKept = 0;
-    mbstate_t state;
-    memset(&state, 0, sizeof(state));
-    while (cbKept < cbMax) {
-        size_t cbChar = mbrlen(lpszText + cbKept, cbText - cbKept, &state);
-        if (cbChar == (size_t)-1 || cbChar == (size_t)-2 || cbChar == 0) {
-            memset(&state, 0, sizeof(state));
-            cbChar = 1;
-        }
-        if (cbKept + cbChar > cbMax)
-            break;
-        cbKept += cbChar;
-    }
-    return cbKept;
-}
-
 void CutText(LPSTR lpszText, size_t cbMax)
 {
-    lpszText[FittingBytes(lpszText, cbMax)] = '\0';
+    lpszText[TextFitLength(lpszText, cbMax)] = '\0';
 }
 
 void CopyText(LPSTR lpszTarget, LPCSTR lpszSource, size_t cbMax)
 {
-    size_t cbCopy = FittingBytes(lpszSource, cbMax);
+    size_t cbCopy = TextFitLength(lpszSource, cbMax);
     memmove(lpszTarget, lpszSource, cbCopy);
     lpszTarget[cbCopy] = '\0';
 }

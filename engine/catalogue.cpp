@@ -93,7 +93,7 @@ WORD GetNamedDatabaseList(LONG hEngine, WORD wKind, DWORD *pdwLength, LPSTR lpNa
     WORD wStatus;
 
     /* The list's length word is 16 bits wide: a larger room is offered as the most that the
-     * word can name, so that the engine is never told of less room than it really has. */
+     * word can name, rather than as what is left of it after wrapping. */
     cbOffered = Smaller(dwRoom, LENGTH_WORD_MAX);
     cbList = cbOffered + NAMES_LIST_OVERHEAD;
     pbList = (BYTE *)calloc(cbList, 1);

@@ -1,6 +1,7 @@
 // The entries of the real utility library called directly, with the buffers a well-behaved
 // caller would never send: every request is checked against the lengths it came with, and
-// every reply stays inside them.
+// every reply stays inside them. The start count is the library's process-wide state, so
+// these tests rely on running in a process of their own (ctest, PRE_TEST discovery).
 #include "component_dir.h"
 #include "engine_state.h"
 
