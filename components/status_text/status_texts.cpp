@@ -13,6 +13,7 @@ struct StatusText {
 
 // Sorted by status, for the binary search below.
 constexpr std::array kTexts{
+    StatusText{1, "The engine does not know the operation it was asked to carry out."},
     StatusText{2, "The engine could not read or write one of the database's files (an input/output error)."},
     StatusText{3, "One of the database's files is not open in the engine."},
     StatusText{12, "The engine could not find one of the database's files."},
@@ -40,6 +41,15 @@ constexpr std::array kTexts{
     StatusText{8027, "The binding rule of an engine component has no such field."},
     StatusText{8031, "The binding rule of an engine component names a platform that is not known."},
     StatusText{8033, "An engine component lacks a function that it was expected to export."},
+    StatusText{8101, "The engine's services handle or event log is not open."},
+    StatusText{8102, "A request on the engine's services lacks a required value."},
+    StatusText{8103, "The binding rule of an engine component is not well formed."},
+    StatusText{8104, "No installed engine component satisfies the binding rule."},
+    StatusText{8105, "The registry of installed engine components cannot be read."},
+    StatusText{8106, "The room given for an answer of the engine's services is too small."},
+    StatusText{8107, "The event source is not installed in the engine's event log."},
+    StatusText{8108, "The engine's event log cannot be written."},
+    StatusText{8109, "The engine's services ran out of memory."},
     StatusText{65535, "The engine's component loader has no open context."},
 };
 

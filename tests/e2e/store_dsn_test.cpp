@@ -74,6 +74,16 @@ TEST_P(SilentStore, RefusedRequestsWriteNothing) {
     EXPECT_TRUE(frontEnd.MessageBoxes().empty()) << "a silent request shows no message of its own";
 }
 
+TEST_P(SilentStore, AcceptedNamesInTheUsersLocale) {
+    // The library takes the user's locale when it is loaded: a UTF-8 one here.
+    testenv::ScopedEnv locale("LC_ALL", "C.UTF-8");
+    ASSERT_TRUE(Request(GetParam().add, {"DSN=Blanks inside too", "DBQ=DEMODATA"}));
+    ASSERT_TRUE(Request(GetParam().add, {"DSN=\xC3\x89mile", "DBQ=DEMODATA"}));
+    EXPECT_TRUE(OdbcSandbox::ReadSection(Ini(), "Blanks inside too"));
+    EXPECT_TRUE(OdbcSandbox::ReadSection(Ini(), "\xC3\x89mile"));
+    EXPECT_FALSE(Request(GetParam().add, {"DSN=\xC2\xB9st", "DBQ=DEMODATA"})) << "a superscript one is no letter";
+}
+
 TEST_P(SilentStore, ConfigureChangesOnlyWhatItGives) {
     // DBQ names a database the catalogue does not know: a lookup would refuse the request.
     testenv::WriteFile(Ini(), "[Kept]\nDriver=" + std::string(odbcenv::kDriver) +
