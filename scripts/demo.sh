@@ -35,6 +35,6 @@ step "A database the engine does not know is refused"
 "$bin/kestrine-dsn" add "Kestrine Nowhere" DBQ=NOSUCHDB || true
 step "Remove the data source"
 "$bin/kestrine-dsn" remove "Kestrine Demo"
-odbcinst -q -s
+odbcinst -q -s 2>/dev/null || echo "(no user data sources left)"
 step "The engine's event log ($KSTR_DATA_DIR/events.log)"
 tail -n 5 "$KSTR_DATA_DIR/events.log" 2>/dev/null || echo "(empty)"

@@ -46,10 +46,12 @@ std::string TextOf(DWORD status) {
     return text.value_or("");
 }
 
-// Every status the program can meet: the loader's, the catalogue's and the utility library's.
-constexpr std::array<DWORD, 23> kKnownStatuses{2,    3,    12,   20,   161,  222,  290,  2300,
-                                               2301, 2302, 2303, 2304, 2305, 2306, 2313, 8004,
-                                               8005, 8020, 8024, 8027, 8031, 8033, 65535};
+// Every status the program can meet: the loader's, the catalogue's, and those of the services
+// component, the engine core and the utility library.
+constexpr std::array<DWORD, 39> kKnownStatuses{
+    1,    2,    3,    12,   20,   161,  222,  290,  2300, 2301, 2302, 2303, 2304,
+    2305, 2306, 2307, 2308, 2309, 2310, 2311, 2312, 2313, 8004, 8005, 8020, 8024,
+    8027, 8031, 8033, 8101, 8102, 8103, 8104, 8105, 8106, 8107, 8108, 8109, 65535};
 
 TEST(StatusText, EveryKnownStatusHasATextOfItsOwn) {
     std::set<std::string> texts;
