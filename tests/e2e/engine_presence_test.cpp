@@ -91,3 +91,35 @@ TEST(EnginePresenceConfigure, NothingAnswersFailsConfigureToo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The engine core cannot be bound at all: its component is not installed. The loader logs why,
+// and the user is told that no engine answers.
+TEST(EnginePresenceWithoutEngineCore, UnboundEngineCoreGivesTheMessage) {
+    OdbcSandbox sandbox("server=no\nworkstation=installed\n");
+    const auto components = sandbox.Root() / "components";
+    std::filesystem::create_directories(components);
+    for (const char* file : {"libtalsvcmg.so", "libtalupi.so"})
+        std::filesystem::create_symlink(testenv::BuildLibDir() + "/" + file, components / file);
+    testenv::WriteFile(components / "components.reg", "libtalupi.so;UPI;3.20;w3\n");
+    testenv::ScopedEnv componentDir("KSTR_COMPONENT_DIR", components.string());
+
+    talwin::ScriptedFrontEnd frontEnd;
+    frontEnd.AnswerMessageBox(IDOK);
+    std::string attributes = Attributes({"DSN=Demo", "DBQ=DEMODATA"});
+    EXPECT_FALSE(SQLConfigDataSource(nullptr, ODBC_ADD_DSN, odbcenv::kDriver, attributes.c_str()));
+    ASSERT_EQ(frontEnd.MessageBoxes().size(), 1u);
+    EXPECT_EQ(frontEnd.MessageBoxes()[0].text, kNoEngine);
+    EXPECT_EQ(testenv::ReadFile(sandbox.UserIni()), "");
+
+    const std::string log = testenv::ReadFile(sandbox.DataDir() / "events.log");
+    EXPECT_NE(log.find("VTEXIfc: Status: "), std::string::npos) << log;
+    EXPECT_NE(log.find("Could not locate component using Binding Rule: "
+                       "lib:///*.dll;platform=w3;type=ENG;version=1.00..1.ff"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("VTEXIfc: Returning Status: "), std::string::npos) << log;
+}
+
+}  // namespace
