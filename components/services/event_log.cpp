@@ -28,11 +28,26 @@ std::string_view EventLog::SourceOf(int32_t log) const {
     return found != open_.end() ? std::string_view(found->second.source) : kNoLogSource;
 }
 
-std::string EventLog::FilePath() { return kstr::DataDir() + "/events.log"; }
+namespace {
+
+std::string& LogFolder() {
+    static std::string folder;
+    return folder;
+}
+
+}  // namespace
+
+void EventLog::UseFolder(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    LogFolder() = folder;
+}
+
+std::string EventLog::FilePath() { return LogFolder() + "/events.log"; }
 
 bool EventLog::Append(uint32_t severity, std::string_view source, std::string_view text) {
     std::error_code error;
-    std::filesystem::create_directories(kstr::DataDir(), error);
+    if (LogFolder().empty() || !std::filesystem::is_directory(LogFolder(), error)) return false;
     std::ofstream out(FilePath(), std::ios::binary | std::ios::app);
     out << FormatLogLine(std::chrono::system_clock::now(), severity, source, text);
     out.flush();

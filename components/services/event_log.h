@@ -32,7 +32,10 @@ public:
     // The source a log was opened for; kNoLogSource for log 0.
     std::string_view SourceOf(int32_t log) const;
 
-    // Appends one record to events.log. Returns false when the file cannot be written.
+    // Makes `folder` (created if need be) the one whose events.log every record goes to.
+    static void UseFolder(const std::string& folder);
+    // Appends one record to events.log. Returns false when the file cannot be written; a folder
+    // that has gone is not made again.
     static bool Append(uint32_t severity, std::string_view source, std::string_view text);
     static std::string FilePath();
 

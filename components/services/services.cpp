@@ -1,5 +1,7 @@
 #include "services.h"
 
+#include "settings.h"
+
 namespace kstr::services {
 namespace {
 
@@ -9,7 +11,13 @@ Services gServices;
 
 }  // namespace
 
-Services::Services() { Note("library loaded"); }
+// The engine's data folder is the one of the process when the library is loaded: every record
+// of this copy goes there, also those written while the process ends, after it may have
+// changed its settings or removed the folder.
+Services::Services() {
+    EventLog::UseFolder(kstr::DataDir());
+    Note("library loaded");
+}
 
 Services::~Services() { Note("library unloaded"); }
 
