@@ -6,22 +6,6 @@
 
 #include <cstring>
 
-/* A value that names the engine-interface driver file: the same folder, the client file, all in
- * lower case (the installer's own paths on a file system that ignores case). */
-static BOOL RewriteEngineDriverPath(LPSTR lpszDriver)
-{
-    char szLower[ATTR_VALUE_SIZE];
-    strcpy(szLower, lpszDriver);
-    LowerText(szLower, sizeof(szLower));
-    char *pFile = strstr(szLower, ENGINE_DRIVER_FILE);
-    if (pFile == NULL)
-        return FALSE;
-    *pFile = '\0';
-    AppendText(szLower, CLIENT_DRIVER_FILE, ATTR_VALUE_MAX);
-    strcpy(lpszDriver, szLower);
-    return TRUE;
-}
-
 /* The length of the folder part of a path, its last "/" included; 0 when it has none. */
 static size_t FolderLength(LPCSTR lpszPath)
 {
@@ -29,8 +13,9 @@ static size_t FolderLength(LPCSTR lpszPath)
     return lpszSlash != NULL ? (size_t)(lpszSlash - lpszPath) + 1 : 0;
 }
 
-/* The client driver in the folder of `lpszEngineDriver`. Only the file name is lower case:
- * lower-casing the folder of a path on this file system would name another folder. */
+/* The client driver in the folder of `lpszEngineDriver` (which may be `lpszDriver` itself). Only
+ * the file name is lower case: lower-casing the folder of a path on this file system would name
+ * another folder. */
 static void ClientDriverBeside(LPSTR lpszDriver, LPCSTR lpszEngineDriver)
 {
     char szResult[ATTR_VALUE_SIZE];
@@ -46,17 +31,23 @@ static void ClientDriverBeside(LPSTR lpszDriver, LPCSTR lpszEngineDriver)
 
 void RewriteDriverKey(LPSTR lpszDriver, LPCSTR lpszDriverDescription)
 {
-    if (RewriteEngineDriverPath(lpszDriver))
-        return;
-
-    /* A path to the engine-interface driver library. */
     char szLower[ATTR_VALUE_SIZE];
     strcpy(szLower, lpszDriver);
     LowerText(szLower, sizeof(szLower));
+
+    /* A value that names the engine-interface driver file: the same folder, the client file, all
+     * in lower case (the installer's own paths on a file system that ignores case). */
+    char *pFile = strstr(szLower, ENGINE_DRIVER_FILE);
+    if (pFile != NULL) {
+        *pFile = '\0';
+        AppendText(szLower, CLIENT_DRIVER_FILE, ATTR_VALUE_MAX);
+        strcpy(lpszDriver, szLower);
+        return;
+    }
+
+    /* A path to the engine-interface driver library. */
     if (strstr(szLower + FolderLength(szLower), ENGINE_DRIVER_LIBRARY) != NULL) {
-        char szEngineDriver[ATTR_VALUE_SIZE];
-        strcpy(szEngineDriver, lpszDriver);
-        ClientDriverBeside(lpszDriver, szEngineDriver);
+        ClientDriverBeside(lpszDriver, lpszDriver);
         return;
     }
 

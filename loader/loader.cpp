@@ -17,6 +17,7 @@ static const CHAR gszPlatformField[] = "platform";
 
 static const CHAR gszFmtImport[] = "%s: Status: %ld: Could not import symbol: %s.";
 static const CHAR gszFmtLoad[] = "%s: OS Status: %ld: Could not load component: %s";
+static const CHAR gszFmtReturning[] = "%s: Returning Status: %ld";
 static const CHAR gszFmtLocate[] = "%s: Status: %ld: Could not locate component using Binding Rule: %s";
 
 LoaderContext gLoaderContext = {-1, 0, "", "", 0};
@@ -71,6 +72,14 @@ void ldrFormatMessage(LPSTR lpszBuffer, LPCSTR lpszFormat, ...)
     va_start(args, lpszFormat);
     if (vsnprintf(lpszBuffer, LDR_MESSAGE_SIZE + 1, lpszFormat, args) < 0) lpszBuffer[0] = '\0';
     va_end(args);
+}
+
+void ldrReportBindFailure(LPCSTR lpszName, LPCSTR lpszCode, WORD wStatus)
+{
+    CHAR szMessage[LDR_MESSAGE_SIZE + 1];
+
+    ldrFormatMessage(szMessage, gszFmtReturning, lpszName, (long)wStatus);
+    ldrReport(1, lpszCode, szMessage);
 }
 
 WORD ldrShowLoadError(LPCSTR lpszText)

@@ -56,6 +56,10 @@ WORD ldrLoadComponent(IfcRecord *pRecord, LPCSTR lpszFile);
 WORD ldrUnloadComponent(IfcRecord *pRecord);
 WORD ldrImportEntry(IfcRecord *pRecord, IfcEntry *pEntry);
 
+/* Reports that binding an interface failed: "%s: Returning Status: %ld" with its name, at
+ * severity 1 under its type code. */
+void ldrReportBindFailure(LPCSTR lpszName, LPCSTR lpszCode, WORD wStatus);
+
 /* Formats one loader message into a buffer of LDR_MESSAGE_SIZE characters and a NUL. */
 void ldrFormatMessage(LPSTR lpszBuffer, LPCSTR lpszFormat, ...);
 

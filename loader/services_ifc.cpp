@@ -22,7 +22,6 @@
 static const CHAR gszServicesFile[] = "talsvcmg.dll";
 static const CHAR gszServicesName[] = "ServicesIfc";
 static const CHAR gszServicesCode[] = "AIF";
-static const CHAR gszFmtReturning[] = "%s: Returning Status: %ld";
 
 IfcRecord gServicesRecord = {IFC_KIND_UNBOUND, NULL};
 LONG gnServicesStarts = 0;
@@ -65,7 +64,6 @@ typedef DWORD(WINAPI *PFN_scmFreeASCIIZ)(LONG handle, LPSTR lpszText);
 
 WORD BindServicesIfc(LPCSTR lpszFile, IfcRecord *pRecord, IfcEntry *pTable)
 {
-    CHAR szMessage[LDR_MESSAGE_SIZE + 1];
     CHAR szSavedName[sizeof(gLoaderContext.name)];
     CHAR szSavedCode[sizeof(gLoaderContext.code)];
     LONG savedHandle;
@@ -83,8 +81,7 @@ WORD BindServicesIfc(LPCSTR lpszFile, IfcRecord *pRecord, IfcEntry *pTable)
         pRecord->kind = IFC_KIND_W3;
         wStatus = ldrLoadComponent(pRecord, lpszFile);
         if (wStatus != 0) {
-            ldrFormatMessage(szMessage, gszFmtReturning, gszServicesName, (long)wStatus);
-            ldrReport(1, gszServicesCode, szMessage);
+            ldrReportBindFailure(gszServicesName, gszServicesCode, wStatus);
             pRecord->kind = IFC_KIND_UNBOUND;
             ldrSetContext(savedHandle, savedLog, szSavedName, szSavedCode, NULL, NULL, NULL, NULL);
             return wStatus;

@@ -17,7 +17,6 @@
 static const CHAR gszUtilsName[] = "UtilsIfc";
 static const CHAR gszUtilsCode[] = "UPI";
 static const CHAR gszUtilsRule[] = "lib:///*.dll;platform=w3;type=UPI;version=3.00..3.ff";
-static const CHAR gszFmtReturning[] = "%s: Returning Status: %ld";
 
 IfcRecord gUtilsRecord = {IFC_KIND_UNBOUND, NULL};
 LONG ghUtilsScm = -2;
@@ -37,7 +36,6 @@ IfcEntry gUtilsEntries[UTILS_ENTRY_COUNT + 1] = {
 
 WORD BindUtilsIfc(void)
 {
-    CHAR szMessage[LDR_MESSAGE_SIZE + 1];
     IfcEntry *pEntry;
     WORD wStatus;
 
@@ -48,8 +46,7 @@ WORD BindUtilsIfc(void)
     if (wStatus == 0) wStatus = ldrLocateComponent(&gUtilsRecord, gszUtilsRule);
     if (wStatus != 0) {
         /* The context and the services handle begun above stay as they are. */
-        ldrFormatMessage(szMessage, gszFmtReturning, gszUtilsName, (long)wStatus);
-        ldrReport(1, gszUtilsCode, szMessage);
+        ldrReportBindFailure(gszUtilsName, gszUtilsCode, wStatus);
         return wStatus;
     }
 

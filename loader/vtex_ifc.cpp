@@ -16,7 +16,6 @@
 static const CHAR gszVtexName[] = "VTEXIfc";
 static const CHAR gszVtexCode[] = "ENG";
 static const CHAR gszVtexRule[] = "lib:///*.dll;platform=w3;type=ENG;version=1.00..1.ff";
-static const CHAR gszFmtReturning[] = "%s: Returning Status: %ld";
 
 LONG volatile gVtexLock = 0;
 BOOL gfVtexBound = FALSE;
@@ -47,7 +46,6 @@ static void LowerVtexCallsActive(void)
 
 WORD BindVtexIfc(void)
 {
-    CHAR szMessage[LDR_MESSAGE_SIZE + 1];
     IfcEntry *pEntry;
     WORD wStatus;
 
@@ -55,8 +53,7 @@ WORD BindVtexIfc(void)
     if (wStatus == 0) wStatus = (WORD)scmStart(&ghVtexScm, 0);
     if (wStatus == 0) wStatus = ldrLocateComponent(&gVtexRecord, gszVtexRule);
     if (wStatus != 0) {
-        ldrFormatMessage(szMessage, gszFmtReturning, gszVtexName, (long)wStatus);
-        ldrReport(1, gszVtexCode, szMessage);
+        ldrReportBindFailure(gszVtexName, gszVtexCode, wStatus);
         return wStatus;
     }
 
