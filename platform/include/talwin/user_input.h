@@ -1,0 +1,37 @@
+// What a front end calls to act as the user on the window manager's windows. Each call does
+// what the user's gesture does on Win32: it changes the control's state as the control's own
+// behaviour says and sends the notifications (WM_COMMAND with EN_CHANGE, BN_CLICKED,
+// CBN_SELCHANGE, LBN_SELCHANGE; EN_KILLFOCUS when the focus leaves an edit box) to the dialog,
+// synchronously. A call on a disabled or hidden control, or on a window that is not a control
+// of the given kind, does nothing and returns false.
+#pragma once
+
+#include <windows.h>
+
+#include <string_view>
+
+namespace talwin::user {
+
+bool Focus(HWND control);
+// Types `text` at the end of an edit box's text; typing stops at the box's text limit.
+bool Type(HWND edit, std::string_view text);
+// Replaces an edit box's whole text as a user editing it would (the limit cuts what is typed),
+// with one EN_CHANGE when the text changed.
+bool EditText(HWND edit, std::string_view text);
+// A push button, check box or radio button (auto check boxes toggle, auto radio buttons check
+// themselves and clear the others of their group).
+bool Click(HWND button);
+// Selects entry `index` of a drop-down list, as chosen by the user.
+bool Choose(HWND comboBox, int index);
+// Toggles the selection of entry `index` of a multiple-selection list box.
+bool ToggleItem(HWND listBox, int index);
+// The keyboard's Enter (the default push button) and Esc (IDCANCEL) on a dialog.
+bool PressEnter(HWND dialog);
+bool PressEscape(HWND dialog);
+// Alt+key: the control whose "&" mnemonic is `key`; a label moves the focus to the next
+// control in tab order.
+bool PressMnemonic(HWND dialog, char key);
+// F1 on a dialog: WM_HELP to it.
+bool PressHelp(HWND dialog);
+
+}  // namespace talwin::user
