@@ -15,6 +15,10 @@ FrontEnd* SetFrontEnd(FrontEnd* frontEnd) { return gCurrentFrontEnd.exchange(fro
 
 FrontEnd* CurrentFrontEnd() { return gCurrentFrontEnd.load(); }
 
+FrontEnd* InteractiveFrontEnd() { return CurrentFrontEnd(); }
+
+bool MessageBoxAsks(UINT flags) { return MessageBoxButtons(flags).size() > 1; }
+
 std::span<const int> MessageBoxButtons(UINT flags) {
     static constexpr std::array<int, 1> ok{IDOK};
     static constexpr std::array<int, 2> okCancel{IDOK, IDCANCEL};

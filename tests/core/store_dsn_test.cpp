@@ -45,7 +45,7 @@ protected:
     std::optional<odbcenv::Section> Stored(const std::string& name) const {
         return OdbcSandbox::ReadSection(sandbox.UserIni(), name);
     }
-    HWND Window() const { return frontEnd.ParentWindow(); }
+    HWND Window() { return frontEnd.ParentWindow(); }
 
     OdbcSandbox sandbox;
     talwin::ScriptedFrontEnd frontEnd;
