@@ -1,8 +1,8 @@
 #include "dialogs/setup_dialog.h"
 
-/* The dialog's template and controls come with the dialogs; until then the dialog cannot be
- * created, and an add or configure request with a parent window fails like any dialog that
- * cannot be created. */
+BOOL gfDatabaseCreated = FALSE;
+
+/* Not built yet: the dialog's template comes with the window manager. */
 INT_PTR CALLBACK SetupDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     (void)hDlg;
