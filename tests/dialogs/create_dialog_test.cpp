@@ -1,1 +1,239 @@
+// The Create Database dialog, driven as a user would, against the real utility library: what
+// the user sees (transcript and the dialog's state after each action), what the catalogue holds
+// afterwards and which dictionary files are on disk.
 #include "create_fixture.h"
+
+#include "dialogs/setup_dialog.h"
+#include "engine/catalogue.h"
+#include "resources/resource.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <ostream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using dialogtest::Box;
+using dialogtest::CatalogueRow;
+using dialogtest::HasDictionaryFiles;
+using Lines = std::vector<std::string>;
+
+constexpr const char* kOpened = "dialog 113 \"Create Database\"";
+constexpr const char* kAddOpened = "dialog 131 \"Add data file location\"";
+constexpr const char* kClassic = "Classic (OS authentication and authorization)";
+constexpr const char* kMixed = "Mixed (OS authentication, DB authorization)";
+constexpr const char* kDatabase = "Database (DB authentication and authorization)";
+constexpr const char* kAskDictionary =
+    "Do you want to create data dictionary files in the specified data dictionary location for your unbound named "
+    "database?";
+constexpr UINT kQuestion = MB_YESNOCANCEL | MB_ICONQUESTION;
+const Lines kSeeded{"DEMODATA", "KESTRINESYSDB"};
+
+// What the Create Database dialog shows, as DialogUser's state line gives it.
+struct Shown {
+    std::string name{};
+    int integrity = 1;
+    int bound = 0;
+    int policy = 0;
+    std::string dictionary{};
+    Lines list{};
+    std::vector<int> selected{};
+    bool ok = false;
+    bool del = false;
+};
+
+std::string Line(const Shown& s) {
+    auto quoted = [](const std::string& t) { return "\"" + t + "\""; };
+    std::string list = "[", selected = "[";
+    for (size_t i = 0; i < s.list.size(); ++i) list += (i ? ", " : "") + quoted(s.list[i]);
+    for (size_t i = 0; i < s.selected.size(); ++i) selected += (i ? ", " : "") + std::to_string(s.selected[i]);
+    return "name " + quoted(s.name) + " integrity " + std::to_string(s.integrity) + " bound " + std::to_string(s.bound) +
+           " policy " + std::to_string(s.policy) + " dictionary " + quoted(s.dictionary) + " list " + list + "] selected " +
+           selected + "] OK " + (s.ok ? "on" : "off") + " Delete " + (s.del ? "on" : "off");
+}
+
+Lines LinesOf(const std::vector<Shown>& states) {
+    Lines lines;
+    for (const auto& s : states) lines.push_back(Line(s));
+    return lines;
+}
+
+class CreateDialog : public dialogtest::DialogTest {
+protected:
+    CreateDialog() {
+        // The catalogue is made and seeded by its first request; tests compare with it.
+        DWORD count = 0;
+        EXPECT_EQ(GetNamedDatabaseCount(ghEngineSession, (WORD)gnEngineKind, &count), 0);
+    }
+
+    // The Add dialog of the "&Add..." button, with this location typed and confirmed.
+    void AddLocation(const std::string& location) {
+        user.Click(IDC_ADD_LOCATION);
+        user.InDialog(IDD_ADD_LOCATION);
+        user.Type(IDC_LOCATION, location);
+        user.Click(IDOK);
+    }
+
+    std::optional<CatalogueRow> Row(const std::string& name) const { return dialogtest::ReadCatalogue(DataDir(), name); }
+    Lines Names() const { return dialogtest::CatalogueNames(DataDir()); }
+    std::string SeedDictionary(const std::string& name) const {
+        return (DataDir() / "databases" / name / "dict").string();
+    }
+    std::string Slot(int key) const { return gpAttributes->slot[key].value; }
+};
+
+TEST_F(CreateDialog, OpensEmptyWithItsDefaultsAndCancelSendsNothing) {
+    user.Click(IDC_HELP);
+    user.Click(IDCANCEL);
+    EXPECT_EQ(RunCreate(), IDCANCEL);
+    EXPECT_EQ(Transcript(), (Lines{kOpened, "help \"Talsetup.hlp\" 1 0", "end 113 -> 2"}));
+    EXPECT_EQ(user.States(IDD_CREATE_DATABASE), LinesOf({{}, {}, {}}));
+    auto opened = user.Views(IDD_CREATE_DATABASE).front();
+    for (const auto& control : opened.controls) {
+        if (control.id == IDC_DATABASE_NAME) {
+            EXPECT_EQ(control.textLimit, 20);
+        } else if (control.id == IDC_DICTIONARY) {
+            EXPECT_EQ(control.textLimit, 255);
+        } else if (control.id == IDC_DATA_LOCATIONS) {
+            EXPECT_EQ(control.horizontalExtent, 3500);
+        } else if (control.id == IDC_SECURITY_POLICY) {
+            EXPECT_EQ(control.entries, (Lines{kClassic, kMixed, kDatabase}));
+        }
+    }
+    EXPECT_FALSE(gfDatabaseCreated);
+    EXPECT_EQ(Names(), kSeeded);
+}
+
+TEST_F(CreateDialog, NameAndDictionaryStopAtTheirLimits) {
+    user.Type(IDC_DATABASE_NAME, std::string(25, 'N'));
+    user.Type(IDC_DICTIONARY, "/" + std::string(300, 'd'));
+    user.Click(IDCANCEL);
+    EXPECT_EQ(RunCreate(), IDCANCEL);
+    const std::string dictionary = "/" + std::string(254, 'd');
+    EXPECT_EQ(user.States(IDD_CREATE_DATABASE).back(),
+              Line({.name = std::string(20, 'N'), .dictionary = dictionary, .list = {dictionary}, .ok = true}));
+}
+
+// The list holds exactly one entry for the dictionary location, whatever the user does to it.
+TEST_F(CreateDialog, DictionaryLocationIsMirroredByOneListEntry) {
+    user.Type(IDC_DICTIONARY, "C:\\D");
+    user.Type(IDC_DICTIONARY, "B");
+    user.Clear(IDC_DICTIONARY);
+    user.Type(IDC_DICTIONARY, "C:\\X");
+    user.Type(IDC_DATABASE_NAME, "ORDERS");
+    user.Clear(IDC_DICTIONARY);
+    user.Type(IDC_DICTIONARY, "/srv");
+    user.Click(IDCANCEL);
+    EXPECT_EQ(RunCreate(), IDCANCEL);
+    EXPECT_EQ(user.States(IDD_CREATE_DATABASE),
+              LinesOf({
+                  {},
+                  {.dictionary = "C:\\D", .list = {"C:\\D"}},
+                  {.dictionary = "C:\\DB", .list = {"C:\\DB"}},
+                  {},
+                  {.dictionary = "C:\\X", .list = {"C:\\X"}},
+                  {.name = "ORDERS", .dictionary = "C:\\X", .list = {"C:\\X"}, .ok = true},
+                  {.name = "ORDERS"},
+                  {.name = "ORDERS", .dictionary = "/srv", .list = {"/srv"}, .ok = true},
+                  {.name = "ORDERS", .dictionary = "/srv", .list = {"/srv"}, .ok = true},
+              }));
+    EXPECT_EQ(Names(), kSeeded);
+}
+
+// An added location that equals the dictionary text but for case is a second entry; the next
+// change of the dictionary box replaces only one of the two.
+TEST_F(CreateDialog, ChangeOfTheDictionaryDeletesOnlyOneOfTwoEqualEntries) {
+    user.Type(IDC_DICTIONARY, "C:\\DB");
+    AddLocation("c:\\db");
+    user.Type(IDC_DICTIONARY, "2");
+    user.Click(IDCANCEL);
+    EXPECT_EQ(RunCreate(), IDCANCEL);
+    EXPECT_EQ(Transcript(), (Lines{kOpened, kAddOpened, "end 131 -> 1", "end 113 -> 2"}));
+    auto views = user.Views(IDD_CREATE_DATABASE);
+    auto entries = [](const talwin::view::DialogView& view) {
+        for (const auto& control : view.controls)
+            if (control.id == IDC_DATA_LOCATIONS) return control.entries;
+        return Lines{};
+    };
+    ASSERT_EQ(views.size(), 5u);
+    Lines both = entries(views[2]);
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(both, (Lines{"C:\\DB", "c:\\db"}));
+    Lines after = entries(views[3]);
+    ASSERT_EQ(after.size(), 2u) << "one of the two equal entries is left";
+    EXPECT_TRUE(after[0] == "C:\\DB" || after[0] == "c:\\db") << after[0];
+    EXPECT_EQ(after[1], "C:\\DB2");
+}
+
+TEST_F(CreateDialog, OkNeedsAName_ADictionaryAndAListEntry) {
+    user.Type(IDC_DATABASE_NAME, "ORDERS");
+    user.Type(IDC_DICTIONARY, "/d");
+    user.Choose(IDC_DATA_LOCATIONS, "/d");
+    user.Click(IDC_DELETE_LOCATION);
+    user.Type(IDC_DICTIONARY, "x");
+    user.Clear(IDC_DATABASE_NAME);
+    user.Type(IDC_DATABASE_NAME, "O");
+    user.Click(IDCANCEL);
+    EXPECT_EQ(RunCreate(), IDCANCEL);
+    EXPECT_EQ(user.States(IDD_CREATE_DATABASE),
+              LinesOf({
+                  {},
+                  {.name = "ORDERS"},
+                  {.name = "ORDERS", .dictionary = "/d", .list = {"/d"}, .ok = true},
+                  {.name = "ORDERS", .dictionary = "/d", .list = {"/d"}, .selected = {0}, .ok = true, .del = true},
+                  {.name = "ORDERS", .dictionary = "/d"},
+                  {.name = "ORDERS", .dictionary = "/dx", .list = {"/dx"}, .ok = true},
+                  {.dictionary = "/dx", .list = {"/dx"}},
+                  {.name = "O", .dictionary = "/dx", .list = {"/dx"}, .ok = true},
+                  {.name = "O", .dictionary = "/dx", .list = {"/dx"}, .ok = true},
+              }));
+}
+
+TEST_F(CreateDialog, AddAndDeleteKeepOkAndDeleteUpToDate) {
+    user.Type(IDC_DATABASE_NAME, "ORDERS");
+    AddLocation("/b");
+    user.Click(IDC_ADD_LOCATION);  // cancelled: nothing added
+    user.InDialog(IDD_ADD_LOCATION);
+    user.Click(IDCANCEL);
+    AddLocation("/a");
+    AddLocation("/a");  // an equal entry is added again
+    user.Type(IDC_DICTIONARY, "/c");
+    user.Choose(IDC_DATA_LOCATIONS, "/b");
+    user.ChooseIndex(IDC_DATA_LOCATIONS, 0);
+    user.ChooseIndex(IDC_DATA_LOCATIONS, 3);
+    user.ChooseIndex(IDC_DATA_LOCATIONS, 3);  // a second click clears it again
+    user.ChooseIndex(IDC_DATA_LOCATIONS, 3);
+    user.Click(IDC_DELETE_LOCATION);  // entries 3, 2 and 0, from the highest
+    user.Choose(IDC_DATA_LOCATIONS, "/a");
+    user.Click(IDC_DELETE_LOCATION);
+    user.Click(IDCANCEL);
+    EXPECT_EQ(RunCreate(), IDCANCEL);
+    EXPECT_EQ(Transcript(), (Lines{kOpened, kAddOpened, "end 131 -> 1", kAddOpened, "end 131 -> 2", kAddOpened,
+                                   "end 131 -> 1", kAddOpened, "end 131 -> 1", "end 113 -> 2"}));
+    const Lines four{"/a", "/a", "/b", "/c"};
+    EXPECT_EQ(user.States(IDD_CREATE_DATABASE),
+              LinesOf({
+                  {},
+                  {.name = "ORDERS"},
+                  {.name = "ORDERS", .list = {"/b"}},
+                  {.name = "ORDERS", .list = {"/b"}},
+                  {.name = "ORDERS", .list = {"/a", "/b"}},
+                  {.name = "ORDERS", .list = {"/a", "/a", "/b"}},
+                  {.name = "ORDERS", .dictionary = "/c", .list = four, .ok = true},
+                  {.name = "ORDERS", .dictionary = "/c", .list = four, .selected = {2}, .ok = true, .del = true},
+                  {.name = "ORDERS", .dictionary = "/c", .list = four, .selected = {0, 2}, .ok = true, .del = true},
+                  {.name = "ORDERS", .dictionary = "/c", .list = four, .selected = {0, 2, 3}, .ok = true, .del = true},
+                  {.name = "ORDERS", .dictionary = "/c", .list = four, .selected = {0, 2}, .ok = true, .del = true},
+                  {.name = "ORDERS", .dictionary = "/c", .list = four, .selected = {0, 2, 3}, .ok = true, .del = true},
+                  {.name = "ORDERS", .dictionary = "/c", .list = {"/a"}, .ok = true},
+                  {.name = "ORDERS", .dictionary = "/c", .list = {"/a"}, .selected = {0}, .ok = true, .del = true},
+                  {.name = "ORDERS", .dictionary = "/c"},
+                  {.name = "ORDERS", .dictionary = "/c"},
+              }));
+    EXPECT_STREQ(gpAttributes->slot[KEY_DATAFILES].value, "") << "emptied after each Add";
+}
+
+}  // namespace

@@ -62,7 +62,7 @@ DialogUser::DialogUser() {
 }
 
 void DialogUser::Note(HWND dialog) {
-    if (auto view = talwin::view::Dialog(dialog)) states_.emplace_back(view->templateId, StateLine(*view));
+    if (auto view = talwin::view::Dialog(dialog)) states_.emplace_back(StateLine(*view), *view);
 }
 
 bool DialogUser::WaitForInput(HWND dialog) {
@@ -77,9 +77,16 @@ void DialogUser::DialogEnded(HWND dialog, INT_PTR result) {
 
 std::vector<std::string> DialogUser::States(int templateId) const {
     std::vector<std::string> lines;
-    for (const auto& [id, line] : states_)
-        if (id == templateId) lines.push_back(line);
+    for (const auto& [line, view] : states_)
+        if (view.templateId == templateId) lines.push_back(line);
     return lines;
+}
+
+std::vector<DialogView> DialogUser::Views(int templateId) const {
+    std::vector<DialogView> views;
+    for (const auto& [line, view] : states_)
+        if (view.templateId == templateId) views.push_back(view);
+    return views;
 }
 
 std::string StateLine(const DialogView& dialog) {

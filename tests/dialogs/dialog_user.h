@@ -24,10 +24,12 @@ public:
     // the dialog opened in, each later one the state after one more action, the last the state
     // it ended in.
     std::vector<std::string> States(int templateId) const;
+    // The same moments as whole views of the dialog.
+    std::vector<talwin::view::DialogView> Views(int templateId) const;
 
 private:
     void Note(HWND dialog);
-    std::vector<std::pair<int, std::string>> states_;
+    std::vector<std::pair<std::string, talwin::view::DialogView>> states_;
 };
 
 // One line for a dialog's state. The dialogs of the library each have their own form:
