@@ -3,6 +3,7 @@
 // afterwards and which dictionary files are on disk.
 #include "create_fixture.h"
 
+#include "dialogs/create_dialog.h"
 #include "dialogs/setup_dialog.h"
 #include "engine/catalogue.h"
 #include "resources/resource.h"
@@ -235,5 +236,127 @@ TEST_F(CreateDialog, AddAndDeleteKeepOkAndDeleteUpToDate) {
               }));
     EXPECT_STREQ(gpAttributes->slot[KEY_DATAFILES].value, "") << "emptied after each Add";
 }
+
+// The request carries every entry of the list in the list's sorted order, joined by ";".
+TEST_F(CreateDialog, RequestCarriesTheLocationsInTheListsOrder) {
+    struct Case {
+        std::string label;
+        std::string dictionary, first, second;  // typed, added, added
+        std::string joined;                     // what the catalogue holds
+        fs::path dictionaryFolder;              // where the files are written
+    };
+    const std::string base = Folder("linux");
+    for (const char* folder : {"C:/A", "C:/B", "C:/DB", "linux/a", "linux/b", "linux/db"})
+        fs::create_directories(fs::path(Folder("")) / folder);
+    const Case cases[] = {
+        {"windows_names", "C:\\DB", "C:\\B", "C:\\A", "C:\\A;C:\\B;C:\\DB", fs::path(Folder("")) / "C:" / "DB"},
+        {"linux_folders", base + "/db", base + "/b", base + "/a", base + "/a;" + base + "/b;" + base + "/db",
+         base + "/db"},
+    };
+    // "C:\DB" is the folder "C:/DB" of the working directory, for the library and the engine alike.
+    dialogtest::ScopedWorkingDirectory workIn(Folder(""));
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string name = "ORDERS" + std::to_string(++number);
+        dialogtest::DialogUser run;
+        run.Type(IDC_DATABASE_NAME, name);
+        run.Click(IDC_BOUND);
+        run.Type(IDC_DICTIONARY, c.dictionary);
+        for (const auto& location : {c.first, c.second}) {
+            run.Click(IDC_ADD_LOCATION);
+            run.InDialog(IDD_ADD_LOCATION);
+            run.Type(IDC_LOCATION, location);
+            run.Click(IDOK);
+        }
+        run.Click(IDOK);
+        gfDatabaseCreated = FALSE;
+        EXPECT_EQ(DialogBoxParamA(ghInstance, MAKEINTRESOURCEA(IDD_CREATE_DATABASE), run.ParentWindow(), CreateDlgProc, 0),
+                  IDOK);
+        EXPECT_EQ(run.TranscriptLines(), (Lines{kOpened, kAddOpened, "end 131 -> 1", kAddOpened, "end 131 -> 1",
+                                                "cursor wait", "cursor arrow", "end 113 -> 1"}));
+        EXPECT_TRUE(gfDatabaseCreated);
+        EXPECT_EQ(Slot(KEY_DBQ), name) << "the name waits for the DSN Setup dialog";
+        EXPECT_EQ(Slot(KEY_DICTIONARY), c.dictionary);
+        EXPECT_EQ(Slot(KEY_DATAFILES), c.joined);
+        EXPECT_EQ(Row(name), (CatalogueRow{name, c.dictionary, c.joined, 1, 1, 1, 0}));
+        EXPECT_TRUE(HasDictionaryFiles(c.dictionaryFolder));
+    }
+}
+
+// What decides the flags of the request: Bound, the dictionary files already in an unbound
+// database's folder and, only where the folder exists without any, the user's answer.
+struct FlagCase {
+    const char* label;
+    bool bound;
+    bool clearIntegrity;
+    const char* policy;  // chosen, or null to keep Classic
+    bool ddfFileThere;   // "old.Ddf" in the dictionary folder
+    int answer;          // to the question of string 1010, or 0 when none comes
+    bool created;
+    CatalogueRow expected;  // name, dictionary and locations filled in by the test
+    Lines files;            // of the dictionary folder afterwards
+};
+
+void PrintTo(const FlagCase& c, std::ostream* out) { *out << c.label; }
+
+const Lines kDictionaryFiles{"FIELD.DDF", "FILE.DDF", "INDEX.DDF"};
+
+class CreateFlags : public CreateDialog, public ::testing::WithParamInterface<FlagCase> {};
+
+TEST_P(CreateFlags, FlagsOfTheRequestAndTheFilesOnDisk) {
+    const FlagCase& c = GetParam();
+    const std::string dictionary = Folder("dict");
+    if (c.ddfFileThere) testenv::WriteFile(fs::path(dictionary) / "old.Ddf", "an earlier dictionary\n");
+
+    user.Type(IDC_DATABASE_NAME, "ORDERS");
+    if (c.bound) user.Click(IDC_BOUND);
+    if (c.clearIntegrity) user.Click(IDC_INTEGRITY);
+    if (c.policy != nullptr) user.Choose(IDC_SECURITY_POLICY, c.policy);
+    user.Type(IDC_DICTIONARY, dictionary);
+    user.Click(IDOK);
+    if (c.answer != 0) user.AnswerMessageBox(c.answer);
+    if (!c.created) user.Click(IDCANCEL);
+
+    Lines expected{kOpened, "cursor wait"};
+    if (c.answer != 0) expected.push_back(Box(kQuestion, kAskDictionary, c.answer));
+    expected.push_back("cursor arrow");
+    expected.push_back(c.created ? "end 113 -> 1" : "end 113 -> 2");
+
+    EXPECT_EQ(RunCreate(), c.created ? IDOK : IDCANCEL);
+    EXPECT_EQ(Transcript(), expected);
+    EXPECT_EQ(bool(gfDatabaseCreated), c.created);
+    EXPECT_EQ(dialogtest::FilesIn(dictionary), c.files);
+    if (c.created) {
+        CatalogueRow row = c.expected;
+        row.name = "ORDERS";
+        row.dictionary = dictionary;
+        row.dataLocations = dictionary;
+        EXPECT_EQ(Row("ORDERS"), row);
+    } else {
+        EXPECT_EQ(Names(), kSeeded) << "nothing was sent";
+        auto states = user.States(IDD_CREATE_DATABASE);
+        ASSERT_GE(states.size(), 3u);
+        EXPECT_EQ(states[states.size() - 2], states[states.size() - 3]) << "the dialog is as the user left it";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CreateFlags,
+    ::testing::Values(
+        FlagCase{"bound_asks_nothing_and_creates_the_files", true, false, nullptr, false, 0, true,
+                 {.bound = 1, .integrityEnforced = 1, .createDictionary = 1, .securityPolicy = 0}, kDictionaryFiles},
+        FlagCase{"unbound_beside_dictionary_files_asks_nothing", false, false, nullptr, true, 0, true,
+                 {.bound = 0, .integrityEnforced = 1, .createDictionary = 0, .securityPolicy = 0}, {"old.Ddf"}},
+        FlagCase{"unbound_in_an_empty_folder_yes", false, false, nullptr, false, IDYES, true,
+                 {.bound = 0, .integrityEnforced = 1, .createDictionary = 1, .securityPolicy = 0}, kDictionaryFiles},
+        FlagCase{"unbound_in_an_empty_folder_no", false, false, nullptr, false, IDNO, true,
+                 {.bound = 0, .integrityEnforced = 1, .createDictionary = 0, .securityPolicy = 0}, {}},
+        FlagCase{"unbound_in_an_empty_folder_cancel_sends_nothing", false, false, nullptr, false, IDCANCEL, false, {}, {}},
+        FlagCase{"mixed_policy_without_integrity", true, true, kMixed, false, 0, true,
+                 {.bound = 1, .integrityEnforced = 0, .createDictionary = 1, .securityPolicy = 1}, kDictionaryFiles},
+        FlagCase{"database_policy_is_3", true, false, kDatabase, false, 0, true,
+                 {.bound = 1, .integrityEnforced = 1, .createDictionary = 1, .securityPolicy = 3}, kDictionaryFiles}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

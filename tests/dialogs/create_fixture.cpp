@@ -108,6 +108,16 @@ std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
     return names;
 }
 
+ScopedWorkingDirectory::ScopedWorkingDirectory(const std::filesystem::path& folder)
+    : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+}
+
+ScopedWorkingDirectory::~ScopedWorkingDirectory() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+}
+
 DialogTest::DialogTest() {
     coretest::UseLibraryResources();
     gnEngineKind = 5;

@@ -28,9 +28,9 @@ void FailNextAllocationOf(std::size_t bytes);
 
 // A named database as the utility library's catalogue (SQLite) holds it.
 struct CatalogueRow {
-    std::string name;
-    std::string dictionary;
-    std::string dataLocations;
+    std::string name{};
+    std::string dictionary{};
+    std::string dataLocations{};
     int bound = -1;
     int integrityEnforced = -1;
     int createDictionary = -1;
@@ -45,6 +45,19 @@ std::vector<std::string> CatalogueNames(const std::filesystem::path& dataDir);
 bool HasDictionaryFiles(const std::filesystem::path& folder);
 // The names of a folder's files, sorted.
 std::vector<std::string> FilesIn(const std::filesystem::path& folder);
+
+// The process works in `folder` while the object lives, so that relative paths such as the
+// library's "C:\\DB" (the folder "C:/DB" here) are found there.
+class ScopedWorkingDirectory {
+public:
+    explicit ScopedWorkingDirectory(const std::filesystem::path& folder);
+    ~ScopedWorkingDirectory();
+    ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+    ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
 
 class DialogTest : public ::testing::Test {
 protected:
