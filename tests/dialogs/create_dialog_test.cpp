@@ -342,7 +342,7 @@ TEST_P(CreateFlags, FlagsOfTheRequestAndTheFilesOnDisk) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CreateFlags,
+    Requests, CreateFlags,
     ::testing::Values(
         FlagCase{"bound_asks_nothing_and_creates_the_files", true, false, nullptr, false, 0, true,
                  {.bound = 1, .integrityEnforced = 1, .createDictionary = 1, .securityPolicy = 0}, kDictionaryFiles},
@@ -358,5 +358,183 @@ INSTANTIATE_TEST_SUITE_P(
         FlagCase{"database_policy_is_3", true, false, kDatabase, false, 0, true,
                  {.bound = 1, .integrityEnforced = 1, .createDictionary = 1, .securityPolicy = 3}, kDictionaryFiles}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// A create the engine (or the library) refuses: the message of its status, and the dialog stays
+// open with everything as the user left it; Cancel then ends it with 2 and nothing is created.
+enum class Dictionary { NewFolder, Missing, DemoDatabases, SystemDatabases, StrayDdfFile };
+
+struct RefusalCase {
+    const char* label;
+    const char* name;
+    bool bound;
+    Dictionary dictionary;
+    std::string extraLocation;  // added with Add; empty for none
+    bool runOutOfMemory;
+    UINT flags;
+    std::string text;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.label; }
+
+class CreateRefused : public CreateDialog, public ::testing::WithParamInterface<RefusalCase> {
+protected:
+    std::string DictionaryFolder(Dictionary kind) {
+        switch (kind) {
+        case Dictionary::NewFolder: return Folder("dict");
+        case Dictionary::Missing: return Folder("no-such-folder", false);
+        case Dictionary::DemoDatabases: return SeedDictionary("DEMODATA");
+        case Dictionary::SystemDatabases: return SeedDictionary("KESTRINESYSDB");
+        case Dictionary::StrayDdfFile: break;
+        }
+        std::string folder = Folder("stray");
+        testenv::WriteFile(fs::path(folder) / "LEFT.DDF", "a dictionary file no database uses\n");
+        return folder;
+    }
+};
+
+TEST_P(CreateRefused, MessageOfTheStatusAndTheDialogStaysAsTheUserLeftIt) {
+    const RefusalCase& c = GetParam();
+    const std::string dictionary = DictionaryFolder(c.dictionary);
+    const Lines filesBefore = dialogtest::FilesIn(dictionary);
+    user.Type(IDC_DATABASE_NAME, c.name);
+    if (c.bound) user.Click(IDC_BOUND);
+    user.Type(IDC_DICTIONARY, dictionary);
+    if (!c.extraLocation.empty()) AddLocation(c.extraLocation);
+    user.Click(IDOK);
+    user.AnswerMessageBox(IDOK);
+    user.Click(IDCANCEL);
+    if (c.runOutOfMemory) {
+        // The create record: the name, both texts and 23 bytes of lengths, flags and NULs.
+        dialogtest::FailNextAllocationOf(std::string(c.name).size() + 2 * dictionary.size() + 23);
+    }
+
+    Lines expected{kOpened};
+    if (!c.extraLocation.empty()) expected.insert(expected.end(), {kAddOpened, "end 131 -> 1"});
+    expected.insert(expected.end(), {"cursor wait", Box(c.flags, c.text), "cursor arrow", "end 113 -> 2"});
+
+    EXPECT_EQ(RunCreate(), IDCANCEL);
+    EXPECT_EQ(Transcript(), expected);
+    auto states = user.States(IDD_CREATE_DATABASE);
+    ASSERT_GE(states.size(), 3u);
+    EXPECT_EQ(states[states.size() - 2], states[states.size() - 3]) << "after OK as before it";
+    EXPECT_NE(states.back().find(" OK on "), std::string::npos) << states.back();
+    EXPECT_FALSE(gfDatabaseCreated);
+    EXPECT_EQ(Names(), kSeeded);
+    EXPECT_EQ(dialogtest::FilesIn(dictionary), filesBefore) << "no dictionary file written";
+}
+
+const std::string kFailed = "Failed to create database. ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, CreateRefused,
+    ::testing::Values(
+        RefusalCase{"name_taken_2303", "demodata", true, Dictionary::NewFolder, "", false, MB_ICONERROR,
+                    "The database name must be unique. The specified name already exists. Please specify another "
+                    "database name."},
+        RefusalCase{"unbound_in_a_missing_folder_2305_asks_nothing", "ORDERS", false, Dictionary::Missing, "", false,
+                    MB_ICONERROR, "The database is not created. The dictionary path specified does not exist."},
+        RefusalCase{"bound_in_a_shared_dictionary_2313", "ORDERS", true, Dictionary::DemoDatabases, "", false,
+                    MB_ICONEXCLAMATION,
+                    "Bound database not created. The data dictionary files specified are shared. Bound database "
+                    "cannot have shared data dictionary files. You must first remove the data dictionary at the "
+                    "specified location using the Kestrine Control Center, or you can create the named database as "
+                    "an unbound database, and then bind the named database using the Kestrine Control Center."},
+        RefusalCase{"unbound_in_a_bound_databases_dictionary_2313", "ORDERS", false, Dictionary::SystemDatabases, "",
+                    false, MB_ICONEXCLAMATION,
+                    "Database not created. The data dictionary files cannot be shared. The files might be used by a "
+                    "bound database."},
+        RefusalCase{"dictionary_files_there_already_290", "ORDERS", true, Dictionary::StrayDdfFile, "", false,
+                    MB_ICONINFORMATION,
+                    "Dictionary files are not created. They already exist at the specified location."},
+        RefusalCase{"no_memory_for_the_request_222", "ORDERS", true, Dictionary::NewFolder, "", true, MB_ICONERROR,
+                    kFailed + "There is not enough memory to carry out the request on the catalogue of named "
+                              "databases."},
+        RefusalCase{"other_status_with_the_engines_text", "ORDERS", true, Dictionary::NewFolder, "/no/such/data", false,
+                    MB_ICONERROR, kFailed + "A data file location does not exist, or none was given."},
+        RefusalCase{"locations_longer_than_512_are_never_sent", "ORDERS", true, Dictionary::NewFolder,
+                    "/" + std::string(511, 'x'), false, MB_ICONERROR,
+                    "The database is not created. Joined by semicolons, the data file locations are longer than 512 "
+                    "characters. Please delete one or more data file locations."}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Joined by ";", the list may take exactly the 512 characters of its slot, and not one more.
+TEST_F(CreateDialog, JoinedLocationsFillTheirSlotExactlyAndNoFurther) {
+    const std::string dictionary = Folder("d");
+    const std::string base = Folder("");
+    for (size_t extra : {0u, 1u}) {
+        SCOPED_TRACE(extra ? "513 characters" : "512 characters");
+        // base + a…a/b…b sorts before base + "d": the location, ";" and the dictionary.
+        const size_t locationLength = 511 - dictionary.size() + extra;
+        const std::string first = base + std::string(200, 'a');
+        const std::string location = first + "/" + std::string(locationLength - first.size() - 1, 'b');
+        fs::create_directories(location);
+        const std::string name = extra ? "TOOLONG" : "EXACT";
+        dialogtest::DialogUser run;
+        run.Type(IDC_DATABASE_NAME, name);
+        run.Click(IDC_BOUND);
+        run.Type(IDC_DICTIONARY, dictionary);
+        run.Click(IDC_ADD_LOCATION);
+        run.InDialog(IDD_ADD_LOCATION);
+        run.Type(IDC_LOCATION, location);
+        run.Click(IDOK);
+        run.Click(IDOK);
+        if (extra) {
+            run.AnswerMessageBox(IDOK);
+            run.Click(IDCANCEL);
+        }
+        EXPECT_EQ(DialogBoxParamA(ghInstance, MAKEINTRESOURCEA(IDD_CREATE_DATABASE), run.ParentWindow(), CreateDlgProc, 0),
+                  extra ? IDCANCEL : IDOK);
+        auto row = Row(name);
+        if (extra) {
+            EXPECT_FALSE(row);
+            EXPECT_EQ(run.MessageBoxes().size(), 1u);
+        } else {
+            ASSERT_TRUE(row);
+            EXPECT_EQ(row->dataLocations, location + ";" + dictionary);
+            EXPECT_EQ(row->dataLocations.size(), 512u);
+        }
+        fs::remove_all(fs::path(first));
+        fs::remove_all(fs::path(dictionary));
+        fs::create_directories(dictionary);
+    }
+}
+
+// B&rowse... puts the chosen folder into the dictionary box, where it is mirrored as typing
+// would; a browser that gives nothing changes nothing.
+TEST_F(CreateDialog, BrowsedFolderBecomesTheDictionaryLocation) {
+    const std::string folder = Folder("browsed");
+    user.Type(IDC_DATABASE_NAME, "ORDERS");
+    user.Click(IDC_BROWSE_DICTIONARY);
+    user.PickFolder(folder);
+    user.Click(IDC_BROWSE_DICTIONARY);
+    user.CancelBrowser();
+    user.Click(IDC_BROWSE_DICTIONARY);
+    user.PickItemWithoutPath(ERROR_ACCESS_DENIED);
+    user.AnswerMessageBox(IDOK);
+    user.Choose(IDC_DATA_LOCATIONS, folder);
+    user.Click(IDC_DELETE_LOCATION);
+    user.Click(IDC_BROWSE_DICTIONARY);
+    user.CancelBrowser();
+    user.Click(IDCANCEL);
+    EXPECT_EQ(RunCreate(), IDCANCEL);
+    const std::string browse = "browse \"Select directory name: \" 9 -> ";
+    EXPECT_EQ(Transcript(), (Lines{kOpened, browse + "\"" + folder + "\"", browse + "cancel", browse + "no path 5",
+                                   Box(MB_ICONINFORMATION,
+                                       "Permission to access this item is denied.\nFailed to select a valid directory."),
+                                   browse + "cancel", "end 113 -> 2"}));
+    const Shown chosen{.name = "ORDERS", .dictionary = folder, .list = {folder}, .ok = true};
+    EXPECT_EQ(user.States(IDD_CREATE_DATABASE),
+              LinesOf({
+                  {},
+                  {.name = "ORDERS"},
+                  chosen,
+                  chosen,
+                  chosen,
+                  {.name = "ORDERS", .dictionary = folder, .list = {folder}, .selected = {0}, .ok = true, .del = true},
+                  {.name = "ORDERS", .dictionary = folder},
+                  {.name = "ORDERS", .dictionary = folder},
+                  {.name = "ORDERS", .dictionary = folder},
+              }));
+}
 
 }  // namespace
