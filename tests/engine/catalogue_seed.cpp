@@ -54,6 +54,13 @@ bool AddNamedDatabases(const std::filesystem::path& dataDir, const std::vector<s
     return db.Execute(ok ? "COMMIT" : "ROLLBACK") && ok;
 }
 
+bool RemoveAllNamedDatabases(const std::filesystem::path& dataDir) {
+    DWORD count = 0;
+    if (GetNamedDatabaseCount(-1, 5, &count) != 0) return false;
+    Connection db(dataDir / "catalogue.db");
+    return db.get() != nullptr && db.Execute("DELETE FROM named_database");
+}
+
 std::vector<std::string> NumberedNames(const std::string& prefix, unsigned count) {
     std::vector<std::string> names;
     names.reserve(count);

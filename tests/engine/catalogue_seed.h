@@ -13,6 +13,9 @@ namespace enginetest {
 // dictionary and data folder is `dataDir`. Returns false when the file cannot be written.
 bool AddNamedDatabases(const std::filesystem::path& dataDir, const std::vector<std::string>& names);
 
+// Takes every named database out of the catalogue, the engine's own included.
+bool RemoveAllNamedDatabases(const std::filesystem::path& dataDir);
+
 // "<prefix>00000", "<prefix>00001"… `count` names.
 std::vector<std::string> NumberedNames(const std::string& prefix, unsigned count);
 
