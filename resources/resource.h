@@ -20,8 +20,6 @@
 /* The DSN Setup and Options dialogs: their templates, controls and messages. */
 #define IDD_DSN_SETUP 108
 #define IDD_OPTIONS 124
-/* Opened from the DSN Setup dialog's Create... button. */
-#define IDD_CREATE_DATABASE 113
 
 #define IDC_DSN_NAME 101
 #define IDC_DSN_DESCRIPTION 102
@@ -42,5 +40,33 @@
 #define IDS_OPEN_MODE_RESET 1013
 #define IDS_STORED_DATABASE_MISSING 1016
 #define IDS_OPEN_MODE_MISSING 1034
+
+/* The Create Database and Add data file location dialogs: their templates, controls and
+ * messages. */
+#define IDD_CREATE_DATABASE 113
+#define IDD_ADD_LOCATION 131
+
+#define IDC_DATABASE_NAME 114
+#define IDC_INTEGRITY 115
+#define IDC_BOUND 116
+#define IDC_DICTIONARY 117
+#define IDC_DATA_LOCATIONS 118
+#define IDC_BROWSE_DICTIONARY 119
+#define IDC_ADD_LOCATION 120
+#define IDC_DELETE_LOCATION 121
+#define IDC_SECURITY_POLICY 1046
+#define IDC_SECURITY_LABEL 1047
+#define IDC_LOCATION 132
+#define IDC_BROWSE_LOCATION 133
+
+#define IDS_ASK_CREATE_DICTIONARY 1010
+#define IDS_DUPLICATE_DATABASE 1017
+#define IDS_DICTIONARY_PATH_MISSING 1018
+#define IDS_BOUND_DICTIONARY_SHARED 1019
+#define IDS_DICTIONARY_SHARED 1020
+#define IDS_DICTIONARY_FILES_EXIST 1021
+#define IDS_BROWSE_TITLE 1027
+#define IDS_NO_VALID_DIRECTORY 1028
+#define IDS_LOCATIONS_TOO_LONG 1090
 
 #endif
