@@ -78,6 +78,8 @@ void Activate(DialogWindow& dialog) {
 }
 
 INT_PTR RunModal(DialogWindow& dialog, FrontEnd& frontEnd, HWND owner, LPARAM initParam) {
+    // Kept: the dialog may destroy itself while it runs.
+    const HWND handle = dialog.Handle();
     auto ownerWindow = FindWindow(owner);
     auto ownerDialog = FindWindowAs<DialogWindow>(owner);
     HWND focusBefore = FocusedWindow();
@@ -108,7 +110,6 @@ INT_PTR RunModal(DialogWindow& dialog, FrontEnd& frontEnd, HWND owner, LPARAM in
         }
     }
     INT_PTR result = dialog.result;
-    HWND handle = dialog.Handle();
     PopModalDialog(handle);
     if (ownerDisabled && ownerWindow->Alive()) SetEnabled(*ownerWindow, true);
     if (ownerDialog && ownerDialog->Alive()) {

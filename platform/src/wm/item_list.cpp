@@ -11,7 +11,8 @@ int ItemList::Add(std::string text, bool sorted) {
     if (sorted)
         at = std::upper_bound(items_.begin(), items_.end(), text,
                               [](const std::string& a, const std::string& b) { return CompareNoCase(a, b) < 0; });
-    return static_cast<int>(items_.insert(at, std::move(text)) - items_.begin());
+    auto inserted = items_.insert(at, std::move(text));
+    return static_cast<int>(inserted - items_.begin());
 }
 
 int ItemList::Insert(int index, std::string text) {
