@@ -254,4 +254,45 @@ TEST_F(SetupDialog, HelpOpensTheSetupTopic) {
     EXPECT_EQ(Lines(), Join({OpeningLines(), {SetupState("", kDriver, "", 1, false), "help \"Talsetup.hlp\" 1 4", kEndCancel}}));
 }
 
+// ---- Create... ----
+
+TEST_F(SetupDialog, CreatedDatabaseIsAddedAndSelected) {
+    const std::string folder = (sandbox.Root() / "newdb").string();
+    std::filesystem::create_directories(folder);
+    user.Type(IDC_DSN_NAME, "Made");
+    user.Click(IDC_CREATE);
+    user.Type(IDC_DATABASE_NAME, "NEWDB");
+    user.Click(IDC_BOUND);
+    user.Type(IDC_DICTIONARY, folder);
+    user.Click(IDC_ADD_LOCATION);
+    user.Type(IDC_LOCATION, folder);
+    user.Click(IDOK);
+    user.Click(IDOK);
+    user.Click(IDOK);
+
+    ASSERT_TRUE(Add({}));
+    EXPECT_EQ(Lines(), Join({OpeningLines(),
+                             {SetupState("", kDriver, "", 1, false), SetupState("Made", kDriver, "", 1, false),
+                              "dialog 113 \"Create Database\"", "state 113", "dialog 131 \"Add data file location\"",
+                              "state 131", "end 131 -> 1", "cursor wait", "cursor arrow", "end 113 -> 1",
+                              SetupState("Made", kDriver, "NEWDB", 2, true)},
+                             kStoring,
+                             {kEndOk}}));
+    EXPECT_EQ((*Stored("Made"))["DBQ"], "NEWDB");
+}
+
+TEST_F(SetupDialog, CancelledCreateAddsNothing) {
+    user.Type(IDC_DSN_NAME, "Made");
+    user.Click(IDC_CREATE);
+    user.Type(IDC_DATABASE_NAME, "NEWDB");
+    user.Click(IDCANCEL);
+    user.Click(IDCANCEL);
+
+    EXPECT_FALSE(Add({}));
+    EXPECT_EQ(Lines(), Join({OpeningLines(),
+                             {SetupState("", kDriver, "", 1, false), SetupState("Made", kDriver, "", 1, false),
+                              "dialog 113 \"Create Database\"", "state 113", "end 113 -> 2", kEndCancel}}));
+    EXPECT_EQ(UserIni(), "");
+}
+
 }  // namespace
