@@ -10,7 +10,6 @@
 #include "installer/odbc_installer.h"
 #include "resources/resource.h"
 
-#include <clocale>
 #include <cstring>
 
 HINSTANCE ghInstance = NULL;
@@ -20,18 +19,31 @@ char gszOriginalDSN[ATTR_VALUE_SIZE];
 SHORT gnEngineKind = 0;
 LONG ghEngineSession = ENGINE_SESSION_NONE;
 
+/* The library's own context: the locale that its text rules follow, never the caller's. */
+static HANDLE ghActCtx = INVALID_HANDLE_VALUE;
+
 extern "C" BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvReserved)
 {
     (void)lpvReserved;
 
     switch (fdwReason) {
-    case DLL_PROCESS_ATTACH:
-        setlocale(LC_ALL, "");
+    case DLL_PROCESS_ATTACH: {
+        /* Where the library's C runtime took the user's default locale; its own, here. */
+        ACTCTXA actCtx;
+        memset(&actCtx, 0, sizeof(actCtx));
+        actCtx.cbSize = sizeof(actCtx);
+        actCtx.dwFlags = ACTCTX_FLAG_HMODULE_VALID;
+        actCtx.hModule = hinstDLL;
+        ghActCtx = CreateActCtxA(&actCtx);
         ghInstance = hinstDLL;
         DBUStart(&fdwReason);
         break;
+    }
     case DLL_PROCESS_DETACH:
         DBUStop(&fdwReason);
+        if (ghActCtx != INVALID_HANDLE_VALUE)
+            ReleaseActCtx(ghActCtx);
+        ghActCtx = INVALID_HANDLE_VALUE;
         break;
     default:
         break;
@@ -122,7 +134,7 @@ static BOOL AddOrConfigureDsn(HWND hwndParent, WORD fRequest, LPCSTR lpszDriver)
     return StoreDsn(NULL);
 }
 
-BOOL INSTAPI ConfigDSN(HWND hwndParent, WORD fRequest, LPCSTR lpszDriver, LPCSTR lpszAttributes)
+static BOOL ConfigDsnInContext(HWND hwndParent, WORD fRequest, LPCSTR lpszDriver, LPCSTR lpszAttributes)
 {
     BOOL fResult = TRUE;
 
@@ -162,5 +174,15 @@ BOOL INSTAPI ConfigDSN(HWND hwndParent, WORD fRequest, LPCSTR lpszDriver, LPCSTR
     gpAttributes = NULL;
     if (!fResult)
         PostSetupError();
+    return fResult;
+}
+
+BOOL INSTAPI ConfigDSN(HWND hwndParent, WORD fRequest, LPCSTR lpszDriver, LPCSTR lpszAttributes)
+{
+    ULONG_PTR ulCookie = 0;
+    BOOL fActive = ghActCtx != INVALID_HANDLE_VALUE && ActivateActCtx(ghActCtx, &ulCookie);
+    BOOL fResult = ConfigDsnInContext(hwndParent, fRequest, lpszDriver, lpszAttributes);
+    if (fActive)
+        DeactivateActCtx(0, ulCookie);
     return fResult;
 }

@@ -212,6 +212,33 @@ int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBuf
 LONG WINAPI InterlockedExchange(LONG volatile *Target, LONG Value);
 void WINAPI Sleep(DWORD dwMilliseconds);
 
+/* Activation contexts. A library activates its own context around the work of each of its
+ * entries and so runs with what is its own in the process. Here that is the locale of its C
+ * runtime (the user's, C.UTF-8 where the user's is C or POSIX), which on Linux would otherwise
+ * be the whole process's: the caller's locale is never changed. */
+typedef unsigned short LANGID;
+
+#define ACTCTX_FLAG_RESOURCE_NAME_VALID 0x00000008
+#define ACTCTX_FLAG_HMODULE_VALID 0x00000080
+
+typedef struct tagACTCTXA {
+    ULONG cbSize;
+    DWORD dwFlags;
+    LPCSTR lpSource;
+    USHORT wProcessorArchitecture;
+    LANGID wLangId;
+    LPCSTR lpAssemblyDirectory;
+    LPCSTR lpResourceName;
+    LPCSTR lpApplicationName;
+    HMODULE hModule;
+} ACTCTXA, *PACTCTXA;
+typedef const ACTCTXA *PCACTCTXA;
+
+HANDLE WINAPI CreateActCtxA(PCACTCTXA pActCtx);
+void WINAPI ReleaseActCtx(HANDLE hActCtx);
+BOOL WINAPI ActivateActCtx(HANDLE hActCtx, ULONG_PTR *lpCookie);
+BOOL WINAPI DeactivateActCtx(DWORD dwFlags, ULONG_PTR ulCookie);
+
 /* Message boxes. */
 #define MB_OK 0x00000000
 #define MB_OKCANCEL 0x00000001
