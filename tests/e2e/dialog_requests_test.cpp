@@ -129,6 +129,11 @@ TEST_P(Rename, MovesEveryKeyOrAsksFirst) {
     if (refused) user.Click(IDCANCEL);
 
     EXPECT_EQ(Request(user.ParentWindow(), ODBC_CONFIG_DSN, {"DSN=Old"}), refused ? FALSE : TRUE);
+    if (refused) {
+        const auto errors = odbcenv::InstallerErrors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].code, static_cast<DWORD>(ODBC_ERROR_USER_CANCELED));
+    }
     std::vector<std::string> storing = {"cursor wait"};
     if (c.prompt)
         storing.push_back(dialogtest::Box(std::string("Data source ") + c.newName + " already exists.\nOverwrite?", 0x24,
@@ -178,6 +183,10 @@ TEST(ForeignParent, WithoutAFrontEndFailsAndWritesNothing) {
     const std::string attributes = Attributes({"DSN=Nobody", "DBQ=DEMODATA"});
     for (HWND parent : {reinterpret_cast<HWND>(1), reinterpret_cast<HWND>(0x5a5a5a5a5a0)}) {
         EXPECT_FALSE(SQLConfigDataSource(parent, ODBC_ADD_DSN, kDriver, attributes.c_str()));
+        const auto errors = odbcenv::InstallerErrors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].code, static_cast<DWORD>(ODBC_ERROR_INVALID_HWND));
+        EXPECT_FALSE(errors[0].text.empty());
         EXPECT_EQ(testenv::ReadFile(sandbox.UserIni()), "");
         EXPECT_EQ(testenv::ReadFile(sandbox.SystemIni()), "");
     }
