@@ -1,0 +1,13 @@
+// Comparing texts without regard to case, as the sorted boxes and their searches do: by
+// character in the current locale's multibyte encoding, each folded to lower case.
+#pragma once
+
+#include <string_view>
+
+namespace talwin::wm {
+
+int CompareNoCase(std::string_view a, std::string_view b);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
+
+}  // namespace talwin::wm
