@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cstdio>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -25,22 +24,6 @@ using odbcenv::OdbcSandbox;
 
 const std::string kPrefix = "[Kestrine][ODBC Client Interface]";
 const std::string kWithInfo = "Connection completed successful, possibly with a nonfatal error. ";
-
-// The transcript as the table lines of the scripted front end.
-std::vector<std::string> Lines(const talwin::ScriptedFrontEnd& frontEnd) {
-    std::vector<std::string> lines;
-    for (const auto& entry : frontEnd.Transcript()) {
-        if (entry.kind == talwin::TranscriptEntry::Kind::Cursor) {
-            lines.push_back(entry.cursorId == 32514 ? "cursor wait" : entry.cursorId == 32512 ? "cursor arrow" : "cursor 0");
-        } else if (entry.kind == talwin::TranscriptEntry::Kind::MessageBox) {
-            char flags[16];
-            std::snprintf(flags, sizeof flags, "0x%X", entry.flags);
-            lines.push_back("box \"" + entry.caption + "\" " + flags + " \"" + entry.text + "\" -> " +
-                            std::to_string(entry.answer));
-        }
-    }
-    return lines;
-}
 
 std::string SummaryBox(const std::string& text) { return "box \"Test Connection\" 0x40 \"" + text + "\" -> 1"; }
 std::string RecordBox(const std::string& text) {
@@ -86,14 +69,14 @@ protected:
 
 TEST_F(ConnectionTest, CataloguedDatabaseConnects) {
     EXPECT_TRUE(Test("DEMODATA", "", 1));
-    EXPECT_EQ(Lines(frontEnd), (std::vector<std::string>{"cursor wait", SummaryBox("Connection successful!"),
+    EXPECT_EQ(frontEnd.TranscriptLines(), (std::vector<std::string>{"cursor wait", SummaryBox("Connection successful!"),
                                                          "cursor arrow"}));
     EXPECT_EQ(Owners(), std::vector<HWND>{frontEnd.ParentWindow()});
 }
 
 TEST_F(ConnectionTest, WarningShowsTheSummaryThenEachRecord) {
     EXPECT_TRUE(Test("DEMODATA", NOT_A_TRANSLATOR, 2));
-    EXPECT_EQ(Lines(frontEnd),
+    EXPECT_EQ(frontEnd.TranscriptLines(),
               (std::vector<std::string>{"cursor wait", SummaryBox(kWithInfo),
                                         RecordBox("The file \"" NOT_A_TRANSLATOR "\" is no translation library (it "
                                                   "lacks SQLDriverToDataSource or SQLDataSourceToDriver); the "
@@ -120,7 +103,7 @@ TEST_P(ConnectionTestRefusal, ShowsOnlyTheDriversRecords) {
     std::vector<std::string> expected{"cursor wait"};
     for (const auto& text : c.records) expected.push_back(RecordBox(text));
     expected.push_back("cursor arrow");
-    EXPECT_EQ(Lines(frontEnd), expected);
+    EXPECT_EQ(frontEnd.TranscriptLines(), expected);
     EXPECT_EQ(Owners(), std::vector<HWND>(c.records.size(), nullptr));
 }
 
@@ -156,7 +139,7 @@ TEST_F(ConnectionTest, LongTranslatorPathReachesTheDriverWhole) {
     ASSERT_GT(std::string(composed).size(), 512u);
 
     EXPECT_TRUE(Test("DEMODATA", translator.string(), 2));
-    EXPECT_EQ(Lines(frontEnd), (std::vector<std::string>{"cursor wait", SummaryBox(kWithInfo),
+    EXPECT_EQ(frontEnd.TranscriptLines(), (std::vector<std::string>{"cursor wait", SummaryBox(kWithInfo),
                                                          RecordBox("String data, right truncated"), "cursor arrow"}));
 }
 
@@ -166,7 +149,7 @@ TEST_F(ConnectionTest, UsesTheSlotNotTheStoredDataSource) {
     testenv::WriteFile(sandbox.UserIni(), "[Sales]\nDriver=" + ClientDriverProbe::Path() + "\nDBQ=NOSUCH\n");
     record.Set(KEY_DSN, "Sales");
     EXPECT_TRUE(Test("DEMODATA", "", 1));
-    EXPECT_EQ(Lines(frontEnd), (std::vector<std::string>{"cursor wait", SummaryBox("Connection successful!"),
+    EXPECT_EQ(frontEnd.TranscriptLines(), (std::vector<std::string>{"cursor wait", SummaryBox("Connection successful!"),
                                                          "cursor arrow"}));
 }
 
