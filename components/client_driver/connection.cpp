@@ -42,9 +42,8 @@ std::optional<std::string> Setting(const std::vector<Attribute>& attributes, con
     return ReadDataSourceKey(dataSource, std::string(name).c_str());
 }
 
-}  // namespace
-
-SQLRETURN Connection::Connect(const std::vector<Attribute>& pairs, Diagnostics& diagnostics) {
+// Posts a warning for every keyword the driver does not know; true when there was one.
+bool WarnOfUnknownKeywords(const std::vector<Attribute>& pairs, Diagnostics& diagnostics) {
     bool warned = false;
     for (const Attribute& attribute : pairs) {
         if (IsKnownKeyword(attribute.keyword)) continue;
@@ -52,7 +51,10 @@ SQLRETURN Connection::Connect(const std::vector<Attribute>& pairs, Diagnostics& 
                          "The connection string keyword \"" + attribute.keyword + "\" is not known and was ignored");
         warned = true;
     }
+    return warned;
+}
 
+ConnectionSettings ReadSettings(const std::vector<Attribute>& pairs, const ConnectionAttributes& attributes) {
     ConnectionSettings settings;
     if (const Attribute* dsn = FindAttribute(pairs, keyword::kDataSource)) settings.dataSource = dsn->value;
     if (const Attribute* driver = FindAttribute(pairs, keyword::kDriver)) settings.driver = driver->value;
@@ -62,32 +64,62 @@ SQLRETURN Connection::Connect(const std::vector<Attribute>& pairs, Diagnostics& 
     settings.translationOption = Setting(pairs, settings.dataSource, keyword::kTranslationOption).value_or("");
     settings.openMode = Setting(pairs, settings.dataSource, keyword::kOpenMode).value_or("");
     if (const Attribute* user = FindAttribute(pairs, keyword::kUser)) settings.user = user->value;
-    if (const Attribute* password = FindAttribute(pairs, keyword::kPassword)) settings.password = password->value;
+    return settings;
+}
 
+// An open mode other than the four is reported and the normal mode used; true when reported.
+bool CheckOpenMode(ConnectionSettings& settings, Diagnostics& diagnostics) {
+    if (settings.openMode.empty()) return false;
+    for (auto mode : kOpenModes)
+        if (settings.openMode == mode) return false;
+    diagnostics.Post(sqlstate::kInvalidAttribute, "The open mode \"" + settings.openMode +
+                                                      "\" is not one of 0, 1, -1 and -4; the database is opened in "
+                                                      "the normal mode");
+    settings.openMode.clear();
+    return true;
+}
+
+void PostRefusal(const EngineRefusal& refusal, Diagnostics& diagnostics) {
+    if (refusal.fromEngine)
+        diagnostics.PostFromEngine(refusal.sqlstate, refusal.text, static_cast<std::int32_t>(refusal.status));
+    else
+        diagnostics.Post(refusal.sqlstate, refusal.text);
+}
+
+std::string CompletedString(const ConnectionSettings& settings, const std::vector<Attribute>& pairs) {
+    std::string completed = settings.dataSource.empty()
+                                ? ComposeAttribute(keyword::kDriver, settings.driver, Braces::Always)
+                                : ComposeAttribute(keyword::kDataSource, settings.dataSource);
+    completed += ComposeAttribute(keyword::kDatabase, settings.database);
+    completed += ComposeAttribute(keyword::kTranslationLibrary, settings.translationLibrary);
+    if (!settings.translationOption.empty())
+        completed += ComposeAttribute(keyword::kTranslationOption, settings.translationOption);
+    if (!settings.openMode.empty()) completed += ComposeAttribute(keyword::kOpenMode, settings.openMode);
+    if (!settings.user.empty()) completed += ComposeAttribute(keyword::kUser, settings.user);
+    // The password goes back to the application that gave it, and is kept nowhere.
+    const Attribute* password = FindAttribute(pairs, keyword::kPassword);
+    if (password != nullptr && !password->value.empty())
+        completed += ComposeAttribute(keyword::kPassword, password->value);
+    return completed;
+}
+
+}  // namespace
+
+SQLRETURN Connection::Connect(const std::vector<Attribute>& pairs, Diagnostics& diagnostics,
+                              std::string* completed) {
+    bool warned = WarnOfUnknownKeywords(pairs, diagnostics);
+    ConnectionSettings settings = ReadSettings(pairs, attributes);
     if (settings.database.empty()) {
         diagnostics.Post(sqlstate::kUnableToConnect,
                          "No database is named: the connection string and the data source give no DBQ");
         return SQL_ERROR;
     }
-    if (!settings.openMode.empty()) {
-        bool known = false;
-        for (auto mode : kOpenModes) known = known || settings.openMode == mode;
-        if (!known) {
-            diagnostics.Post(sqlstate::kInvalidAttribute,
-                             "The open mode \"" + settings.openMode + "\" is not one of 0, 1, -1 and -4; the "
-                             "database is opened in the normal mode");
-            settings.openMode.clear();
-            warned = true;
-        }
-    }
+    warned = CheckOpenMode(settings, diagnostics) || warned;
     settings.readOnly = settings.openMode == kReadOnlyMode || attributes.accessMode == SQL_MODE_READ_ONLY;
 
     auto opened = EngineSession::Open(settings.database);
     if (auto* refusal = std::get_if<EngineRefusal>(&opened)) {
-        if (refusal->fromEngine)
-            diagnostics.PostFromEngine(refusal->sqlstate, refusal->text, static_cast<std::int32_t>(refusal->status));
-        else
-            diagnostics.Post(refusal->sqlstate, refusal->text);
+        PostRefusal(*refusal, diagnostics);
         return SQL_ERROR;
     }
 
@@ -101,20 +133,10 @@ SQLRETURN Connection::Connect(const std::vector<Attribute>& pairs, Diagnostics& 
         translator = std::move(outcome.translator);
     }
 
-    std::string completed = settings.dataSource.empty() ? ComposeAttribute(keyword::kDriver, settings.driver, Braces::Always)
-                                                        : ComposeAttribute(keyword::kDataSource, settings.dataSource);
-    completed += ComposeAttribute(keyword::kDatabase, settings.database);
-    completed += ComposeAttribute(keyword::kTranslationLibrary, settings.translationLibrary);
-    if (!settings.translationOption.empty())
-        completed += ComposeAttribute(keyword::kTranslationOption, settings.translationOption);
-    if (!settings.openMode.empty()) completed += ComposeAttribute(keyword::kOpenMode, settings.openMode);
-    if (!settings.user.empty()) completed += ComposeAttribute(keyword::kUser, settings.user);
-    if (!settings.password.empty()) completed += ComposeAttribute(keyword::kPassword, settings.password);
-
+    if (completed != nullptr) *completed = CompletedString(settings, pairs);
     engine_.emplace(std::move(std::get<EngineSession>(opened)));
     translator_ = std::move(translator);
     settings_ = std::move(settings);
-    completed_ = std::move(completed);
     return warned ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
 }
 
@@ -122,7 +144,6 @@ void Connection::Disconnect() noexcept {
     translator_.reset();
     engine_.reset();
     settings_ = ConnectionSettings();
-    completed_.clear();
 }
 
 }  // namespace kstr::clidr

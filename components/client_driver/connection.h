@@ -25,7 +25,6 @@ struct ConnectionSettings {
     std::string translationOption;
     std::string openMode;
     std::string user;
-    std::string password;  // kept only to hand back in the completed connection string
     bool readOnly = false;
 };
 
@@ -48,15 +47,14 @@ public:
     bool Connected() const { return engine_.has_value(); }
 
     // Connects as the attributes of a connection string ask, reading the data source's keys
-    // for what they leave out; posts every warning and refusal.
-    SQLRETURN Connect(const std::vector<Attribute>& pairs, Diagnostics& diagnostics);
+    // for what they leave out; posts every warning and refusal. `completed`, when given,
+    // receives the connection string that reconnects to the same database, as
+    // SQLDriverConnect hands it back.
+    SQLRETURN Connect(const std::vector<Attribute>& pairs, Diagnostics& diagnostics, std::string* completed);
     void Disconnect() noexcept;
 
     const ConnectionSettings& Settings() const { return settings_; }
     const EngineSession* Engine() const { return engine_ ? &*engine_ : nullptr; }
-    // The connection string that reconnects to the same database, as SQLDriverConnect hands it
-    // back.
-    const std::string& CompletedString() const { return completed_; }
 
     ConnectionAttributes attributes;
 
@@ -64,7 +62,6 @@ private:
     ConnectionSettings settings_;
     std::optional<EngineSession> engine_;
     std::optional<LoadedTranslator> translator_;
-    std::string completed_;
 };
 
 }  // namespace kstr::clidr

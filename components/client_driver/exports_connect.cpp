@@ -44,7 +44,7 @@ KSTR_CLIDR_EXPORT SQLRETURN SQL_API SQLConnect(SQLHDBC hdbc, SQLCHAR* serverName
         std::vector<Attribute> pairs{{"DSN", std::string(dataSource)}};
         if (!user.empty()) pairs.push_back({"UID", std::string(user)});
         if (!password.empty()) pairs.push_back({"PWD", std::string(password)});
-        return handle->connection.Connect(pairs, handle->diagnostics);
+        return handle->connection.Connect(pairs, handle->diagnostics, nullptr);
     });
 }
 
@@ -73,10 +73,11 @@ KSTR_CLIDR_EXPORT SQLRETURN SQL_API SQLDriverConnect(SQLHDBC hdbc, SQLHWND /*hwn
                                                              std::to_string(malformed->position + 1) + ")");
             return SQL_ERROR;
         }
-        SQLRETURN result = handle->connection.Connect(std::get<std::vector<Attribute>>(parsed), diagnostics);
+        std::string completed;
+        SQLRETURN result =
+            handle->connection.Connect(std::get<std::vector<Attribute>>(parsed), diagnostics, &completed);
         if (!SQL_SUCCEEDED(result)) return result;
 
-        const std::string& completed = handle->connection.CompletedString();
         StoreLength(outLength, completed.size());
         if (CopyOutText(completed, outString, outSize)) {
             diagnostics.Post(sqlstate::kRightTruncated, "String data, right truncated");

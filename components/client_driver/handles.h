@@ -8,6 +8,7 @@
 
 #include <sql.h>
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 
@@ -18,7 +19,7 @@ struct Environment {
     SQLINTEGER odbcVersion = 0;  // not set until the application (or Driver Manager) sets it
     SQLUINTEGER connectionPooling = SQL_CP_OFF;
     SQLUINTEGER poolMatch = SQL_CP_STRICT_MATCH;
-    std::size_t connections = 0;
+    std::atomic<std::size_t> connections{0};
 };
 
 struct ConnectionHandle {
