@@ -22,4 +22,30 @@
 #define IDS_SECURITY_MIXED 1073
 #define IDS_SECURITY_DATABASE 1074
 
+/* The DSN Setup and Options dialogs: their templates, controls and messages. */
+#define IDD_DSN_SETUP 108
+#define IDD_OPTIONS 124
+/* Opened from the DSN Setup dialog's Create... button. */
+#define IDD_CREATE_DATABASE 113
+
+#define IDC_DSN_NAME 101
+#define IDC_DSN_DESCRIPTION 102
+#define IDC_DATABASE 109
+#define IDC_CREATE 110
+#define IDC_TEST 111
+#define IDC_HELP 112
+#define IDC_OPTIONS 125
+
+#define IDC_OPEN_MODE_GROUP 126
+#define IDC_MODE_NORMAL 127
+#define IDC_MODE_ACCELERATED 128
+#define IDC_MODE_READ_ONLY 129
+#define IDC_MODE_EXCLUSIVE 130
+#define IDC_OEM_ANSI 134
+
+#define IDS_NO_DESCRIPTION 1011
+#define IDS_OPEN_MODE_RESET 1013
+#define IDS_STORED_DATABASE_MISSING 1016
+#define IDS_OPEN_MODE_MISSING 1034
+
 #endif
