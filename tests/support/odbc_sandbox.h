@@ -1,5 +1,6 @@
-// A private unixODBC world for one test process: odbcinst.ini with the Kestrine driver whose
-// setup library is the build's libtalsetup.so, the system and user odbc.ini, a private HOME
+// A private unixODBC world for one test process: odbcinst.ini with the Kestrine drivers (the
+// engine interface, whose setup library is the build's libtalsetup.so, and the client
+// interface, both served by the build's client driver), the system and user odbc.ini, a private HOME
 // (unixODBC merges ~/.odbcinst.ini into the drivers) and a private engine data folder.
 // unixODBC reads ODBCSYSINI once per process, so one sandbox serves one test process; ctest
 // runs every test in a process of its own.
@@ -19,6 +20,7 @@
 namespace odbcenv {
 
 inline constexpr const char* kDriver = "Kestrine ODBC Engine Interface";
+inline constexpr const char* kClientDriver = "Kestrine ODBC Client Interface";
 
 using Section = std::map<std::string, std::string>;
 
