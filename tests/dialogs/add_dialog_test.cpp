@@ -5,13 +5,13 @@
 
 namespace {
 
-using dialogtest::Box;
+using createtest::Box;
 using Lines = std::vector<std::string>;
 
 constexpr const char* kBrowseTitle = "Select directory name: ";
 constexpr const char* kNoValidDirectory = "Failed to select a valid directory.";
 
-class AddDialog : public dialogtest::DialogTest {
+class AddDialog : public createtest::DialogTest {
 protected:
     std::string Slot() const { return gpAttributes->slot[KEY_DATAFILES].value; }
     void SetSlot(const std::string& text) { CopyAttrValue(gpAttributes->slot[KEY_DATAFILES].value, text.c_str()); }

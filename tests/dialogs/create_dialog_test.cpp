@@ -17,9 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using dialogtest::Box;
-using dialogtest::CatalogueRow;
-using dialogtest::HasDictionaryFiles;
+using createtest::Box;
+using createtest::CatalogueRow;
+using createtest::HasDictionaryFiles;
 using Lines = std::vector<std::string>;
 
 constexpr const char* kOpened = "dialog 113 \"Create Database\"";
@@ -62,7 +62,7 @@ Lines LinesOf(const std::vector<Shown>& states) {
     return lines;
 }
 
-class CreateDialog : public dialogtest::DialogTest {
+class CreateDialog : public createtest::DialogTest {
 protected:
     CreateDialog() {
         // The catalogue is made and seeded by its first request; tests compare with it.
@@ -78,8 +78,8 @@ protected:
         user.Click(IDOK);
     }
 
-    std::optional<CatalogueRow> Row(const std::string& name) const { return dialogtest::ReadCatalogue(DataDir(), name); }
-    Lines Names() const { return dialogtest::CatalogueNames(DataDir()); }
+    std::optional<CatalogueRow> Row(const std::string& name) const { return createtest::ReadCatalogue(DataDir(), name); }
+    Lines Names() const { return createtest::CatalogueNames(DataDir()); }
     std::string SeedDictionary(const std::string& name) const {
         return (DataDir() / "databases" / name / "dict").string();
     }
@@ -254,12 +254,12 @@ TEST_F(CreateDialog, RequestCarriesTheLocationsInTheListsOrder) {
          base + "/db"},
     };
     // "C:\DB" is the folder "C:/DB" of the working directory, for the library and the engine alike.
-    dialogtest::ScopedWorkingDirectory workIn(Folder(""));
+    createtest::ScopedWorkingDirectory workIn(Folder(""));
     int number = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         const std::string name = "ORDERS" + std::to_string(++number);
-        dialogtest::DialogUser run;
+        createtest::DialogUser run;
         run.Type(IDC_DATABASE_NAME, name);
         run.Click(IDC_BOUND);
         run.Type(IDC_DICTIONARY, c.dictionary);
@@ -326,7 +326,7 @@ TEST_P(CreateFlags, FlagsOfTheRequestAndTheFilesOnDisk) {
     EXPECT_EQ(RunCreate(), c.created ? IDOK : IDCANCEL);
     EXPECT_EQ(Transcript(), expected);
     EXPECT_EQ(bool(gfDatabaseCreated), c.created);
-    EXPECT_EQ(dialogtest::FilesIn(dictionary), c.files);
+    EXPECT_EQ(createtest::FilesIn(dictionary), c.files);
     if (c.created) {
         CatalogueRow row = c.expected;
         row.name = "ORDERS";
@@ -395,7 +395,7 @@ protected:
 TEST_P(CreateRefused, MessageOfTheStatusAndTheDialogStaysAsTheUserLeftIt) {
     const RefusalCase& c = GetParam();
     const std::string dictionary = DictionaryFolder(c.dictionary);
-    const Lines filesBefore = dialogtest::FilesIn(dictionary);
+    const Lines filesBefore = createtest::FilesIn(dictionary);
     user.Type(IDC_DATABASE_NAME, c.name);
     if (c.bound) user.Click(IDC_BOUND);
     user.Type(IDC_DICTIONARY, dictionary);
@@ -405,7 +405,7 @@ TEST_P(CreateRefused, MessageOfTheStatusAndTheDialogStaysAsTheUserLeftIt) {
     user.Click(IDCANCEL);
     if (c.runOutOfMemory) {
         // The create record: the name, both texts and 23 bytes of lengths, flags and NULs.
-        dialogtest::FailNextAllocationOf(std::string(c.name).size() + 2 * dictionary.size() + 23);
+        createtest::FailNextAllocationOf(std::string(c.name).size() + 2 * dictionary.size() + 23);
     }
 
     Lines expected{kOpened};
@@ -420,7 +420,7 @@ TEST_P(CreateRefused, MessageOfTheStatusAndTheDialogStaysAsTheUserLeftIt) {
     EXPECT_NE(states.back().find(" OK on "), std::string::npos) << states.back();
     EXPECT_FALSE(gfDatabaseCreated);
     EXPECT_EQ(Names(), kSeeded);
-    EXPECT_EQ(dialogtest::FilesIn(dictionary), filesBefore) << "no dictionary file written";
+    EXPECT_EQ(createtest::FilesIn(dictionary), filesBefore) << "no dictionary file written";
 }
 
 const std::string kFailed = "Failed to create database. ";
@@ -469,7 +469,7 @@ TEST_F(CreateDialog, JoinedLocationsFillTheirSlotExactlyAndNoFurther) {
         const std::string location = first + "/" + std::string(locationLength - first.size() - 1, 'b');
         fs::create_directories(location);
         const std::string name = extra ? "TOOLONG" : "EXACT";
-        dialogtest::DialogUser run;
+        createtest::DialogUser run;
         run.Type(IDC_DATABASE_NAME, name);
         run.Click(IDC_BOUND);
         run.Type(IDC_DICTIONARY, dictionary);

@@ -25,7 +25,7 @@ extern "C" void* __wrap_calloc(std::size_t count, std::size_t size) {
     return __real_calloc(count, size);
 }
 
-namespace dialogtest {
+namespace createtest {
 
 std::string Box(UINT flags, const std::string& text, int answer) {
     char hex[16];
@@ -139,4 +139,4 @@ std::string DialogTest::Folder(const std::string& name, bool make) const {
     return folder.string();
 }
 
-}  // namespace dialogtest
+}  // namespace createtest

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace dialogtest {
+namespace createtest {
 
 inline constexpr const char* kCaption = "Kestrine ODBC Engine DSN Setup";
 
@@ -77,4 +77,4 @@ protected:
     DialogUser user;
 };
 
-}  // namespace dialogtest
+}  // namespace createtest

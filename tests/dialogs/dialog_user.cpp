@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace dialogtest {
+namespace createtest {
 namespace {
 
 using talwin::view::ControlView;
@@ -98,14 +98,9 @@ std::string StateLine(const DialogView& dialog) {
                " Delete " + OnOff(dialog, 121);
     case 131:
         return "location " + Text(dialog, 132) + " OK " + OnOff(dialog, IDOK);
-    case 108: {
-        const ControlView* box = Find(dialog, 109);
-        return "databases " + Entries(dialog, 109) + " selected " + (box != nullptr ? Quoted(box->text) : "(none)") +
-               " OK " + OnOff(dialog, IDOK);
-    }
     default:
         return Quoted(dialog.title);
     }
 }
 
-}  // namespace dialogtest
+}  // namespace createtest

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace dialogtest {
+namespace createtest {
 
 class DialogUser : public talwin::ScriptedFrontEnd {
 public:
@@ -35,8 +35,7 @@ private:
 // One line for a dialog's state. The dialogs of the library each have their own form:
 //   113  name "ORDERS" integrity 1 bound 0 policy 0 dictionary "/d" list ["/d"] selected [] OK on Delete off
 //   131  location "/d" OK on
-//   108  databases ["DEMODATA"] selected "DEMODATA" OK on
 // Any other dialog: its title.
 std::string StateLine(const talwin::view::DialogView& dialog);
 
-}  // namespace dialogtest
+}  // namespace createtest
