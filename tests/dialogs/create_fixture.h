@@ -2,6 +2,7 @@
 // on the real window manager, against the real utility library over a private data folder.
 #pragma once
 
+#include "catalogue_files.h"
 #include "dialog_user.h"
 
 #include "../core/library_fixture.h"
@@ -25,26 +26,6 @@ std::string Box(UINT flags, const std::string& text, int answer = IDOK);
 // The next allocation of exactly `bytes` bytes that the library's own code asks for fails, as
 // when memory runs out.
 void FailNextAllocationOf(std::size_t bytes);
-
-// A named database as the utility library's catalogue (SQLite) holds it.
-struct CatalogueRow {
-    std::string name{};
-    std::string dictionary{};
-    std::string dataLocations{};
-    int bound = -1;
-    int integrityEnforced = -1;
-    int createDictionary = -1;
-    int securityPolicy = -1;
-    bool operator==(const CatalogueRow&) const = default;
-};
-void PrintTo(const CatalogueRow& row, std::ostream* out);
-std::optional<CatalogueRow> ReadCatalogue(const std::filesystem::path& dataDir, const std::string& name);
-std::vector<std::string> CatalogueNames(const std::filesystem::path& dataDir);
-
-// The three dictionary files the utility library writes.
-bool HasDictionaryFiles(const std::filesystem::path& folder);
-// The names of a folder's files, sorted.
-std::vector<std::string> FilesIn(const std::filesystem::path& folder);
 
 // The process works in `folder` while the object lives, so that relative paths such as the
 // library's "C:\\DB" (the folder "C:/DB" here) are found there.
