@@ -8,8 +8,7 @@
 #include "engine/catalogue.h"
 #include "resources/resource.h"
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 
