@@ -25,7 +25,8 @@ bool EditText(HWND edit, std::string_view text);
 bool Click(HWND button);
 // Selects entry `index` of a drop-down list, as chosen by the user.
 bool Choose(HWND comboBox, int index);
-// Toggles the selection of entry `index` of a multiple-selection list box.
+// Toggles the selection of entry `index` of a multiple-selection list box (selects it in a
+// single-selection one).
 bool ToggleItem(HWND listBox, int index);
 // The keyboard's Enter (the default push button) and Esc (IDCANCEL) on a dialog.
 bool PressEnter(HWND dialog);

@@ -6,25 +6,40 @@
 
 namespace talwin::wm {
 
+std::unique_ptr<ItemList::Entry> ItemList::MakeEntry(std::string text) {
+    auto entry = std::make_unique<Entry>();
+    entry->folded = Folded(text);
+    entry->text = std::move(text);
+    return entry;
+}
+
+std::vector<std::string> ItemList::Texts() const {
+    std::vector<std::string> texts;
+    texts.reserve(entries_.size());
+    for (const auto& entry : entries_) texts.push_back(entry->text);
+    return texts;
+}
+
 int ItemList::Add(std::string text, bool sorted) {
-    auto at = items_.end();
+    auto entry = MakeEntry(std::move(text));
+    auto at = entries_.end();
     if (sorted)
-        at = std::upper_bound(items_.begin(), items_.end(), text,
-                              [](const std::string& a, const std::string& b) { return CompareNoCase(a, b) < 0; });
-    auto inserted = items_.insert(at, std::move(text));
-    return static_cast<int>(inserted - items_.begin());
+        at = std::upper_bound(entries_.begin(), entries_.end(), entry,
+                              [](const auto& a, const auto& b) { return a->folded < b->folded; });
+    auto inserted = entries_.insert(at, std::move(entry));
+    return static_cast<int>(inserted - entries_.begin());
 }
 
 int ItemList::Insert(int index, std::string text) {
     if (index == -1) index = Count();
     if (index < 0 || index > Count()) return -1;
-    items_.insert(items_.begin() + index, std::move(text));
+    entries_.insert(entries_.begin() + index, MakeEntry(std::move(text)));
     return index;
 }
 
 bool ItemList::Erase(int index) {
     if (!Valid(index)) return false;
-    items_.erase(items_.begin() + index);
+    entries_.erase(entries_.begin() + index);
     return true;
 }
 
@@ -35,17 +50,19 @@ int ItemList::Search(int start, Match match) const {
     int first = Valid(start) ? start + 1 : 0;
     for (int step = 0; step < count; ++step) {
         int index = (first + step) % count;
-        if (match(At(index))) return index;
+        if (match(entries_[static_cast<size_t>(index)]->folded)) return index;
     }
     return -1;
 }
 
 int ItemList::FindPrefix(int start, std::string_view prefix) const {
-    return Search(start, [&](const std::string& item) { return StartsWithNoCase(item, prefix); });
+    std::u32string wanted = Folded(prefix);
+    return Search(start, [&](const std::u32string& folded) { return folded.compare(0, wanted.size(), wanted) == 0; });
 }
 
 int ItemList::FindExact(int start, std::string_view text) const {
-    return Search(start, [&](const std::string& item) { return EqualsNoCase(item, text); });
+    std::u32string wanted = Folded(text);
+    return Search(start, [&](const std::u32string& folded) { return folded == wanted; });
 }
 
 }  // namespace talwin::wm

@@ -13,6 +13,13 @@ public:
     explicit FoldedReader(std::string_view text) : text_(text) {}
     bool AtEnd() const { return at_ >= text_.size(); }
     unsigned long Next() {
+        // At a character's start a byte below 0x80 is that character in every locale's
+        // encoding, and its wide character is the same number: no need to decode it.
+        auto byte = static_cast<unsigned char>(text_[at_]);
+        if (byte != 0 && byte < 0x80 && std::mbsinit(&state_)) {
+            ++at_;
+            return static_cast<unsigned long>(std::towlower(static_cast<wint_t>(byte)));
+        }
         wchar_t wide = 0;
         size_t length = std::mbrtowc(&wide, text_.data() + at_, text_.size() - at_, &state_);
         if (length == static_cast<size_t>(-1) || length == static_cast<size_t>(-2) || length == 0) {
@@ -30,6 +37,14 @@ private:
 };
 
 }  // namespace
+
+std::u32string Folded(std::string_view text) {
+    std::u32string folded;
+    folded.reserve(text.size());
+    FoldedReader reader(text);
+    while (!reader.AtEnd()) folded.push_back(static_cast<char32_t>(reader.Next()));
+    return folded;
+}
 
 int CompareNoCase(std::string_view a, std::string_view b) {
     FoldedReader left(a), right(b);

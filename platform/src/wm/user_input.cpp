@@ -105,14 +105,14 @@ bool Focus(HWND control) {
 
 bool Type(HWND edit, std::string_view text) {
     auto box = Reachable<EditControl>(edit);
-    if (!box) return false;
+    if (!box || (box->style & ES_READONLY) != 0) return false;
     box->Type(text);
     return true;
 }
 
 bool EditText(HWND edit, std::string_view text) {
     auto box = Reachable<EditControl>(edit);
-    if (!box) return false;
+    if (!box || (box->style & ES_READONLY) != 0) return false;
     box->Edit(text);
     return true;
 }

@@ -53,11 +53,11 @@ ControlView Describe(const Window& window) {
     if (auto* button = dynamic_cast<const ButtonControl*>(&window)) view.check = button->Check();
     if (auto* edit = dynamic_cast<const EditControl*>(&window)) view.textLimit = edit->Limit();
     if (auto* combo = dynamic_cast<const ComboBoxControl*>(&window)) {
-        view.entries = combo->Items().Items();
+        view.entries = combo->Items().Texts();
         view.currentSelection = combo->Selection();
     }
     if (auto* list = dynamic_cast<const ListBoxControl*>(&window)) {
-        view.entries = list->Items().Items();
+        view.entries = list->Items().Texts();
         view.multipleSelection = list->MultipleSelection();
         view.selectedItems = list->SelectedItems();
         view.currentSelection = list->MultipleSelection() ? -1 : list->Selection();

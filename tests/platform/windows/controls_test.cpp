@@ -251,6 +251,9 @@ TEST_F(ControlsTest, KeyboardMnemonicsEnterAndEscape) {
         EnableWindow(GetDlgItem(dialog, IDOK), TRUE);
         ASSERT_TRUE(user::Focus(GetDlgItem(dialog, IDC_NAME)));
         TakeCommands();
+        ASSERT_TRUE(user::PressHelp(dialog));
+        EXPECT_NE(std::find(wintest::Log().lines.begin(), wintest::Log().lines.end(), "help 310"), wintest::Log().lines.end())
+            << "F1 is WM_HELP naming the focused control";
         ASSERT_TRUE(user::PressEnter(dialog));
         auto commands = TakeCommands();
         EXPECT_NE(std::find(commands.begin(), commands.end(), "command 1 0x0"), commands.end());

@@ -55,6 +55,7 @@ inline INT_PTR CALLBACK RecordingProc(HWND dialog, UINT message, WPARAM wParam, 
     case WM_COMMAND: Log().lines.push_back(CommandLine(wParam)); break;
     case WM_NCACTIVATE: Log().lines.push_back("ncactivate " + std::to_string(wParam)); break;
     case WM_DESTROY: Log().lines.push_back("destroy"); break;
+    case WM_HELP: Log().lines.push_back("help " + std::to_string(reinterpret_cast<const HELPINFO*>(lParam)->iCtrlId)); break;
     default: break;
     }
     if (CurrentHandler()) return CurrentHandler()(dialog, message, wParam, lParam);
