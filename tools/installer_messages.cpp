@@ -5,7 +5,6 @@
 #include <sql.h>
 
 #include <array>
-#include <cctype>
 #include <string>
 
 namespace kstr::tools {
@@ -13,35 +12,51 @@ namespace {
 
 // Indexed by the installer error code (odbcinst.h, ODBC_ERROR_GENERAL_ERR = 1 and on).
 constexpr std::array<std::string_view, 23> kCodeMeanings = {
-    "an unknown installer error",
-    "a general installer error",
-    "a buffer length the installer was given is not valid",
-    "no dialog can be shown (the window handle is not valid)",
-    "a text the installer was given is not valid",
-    "the request type is not valid",
-    "the driver or data source is not registered with the ODBC installer",
-    "the data source name is not valid",
-    "a keyword or value of the request is not valid",
-    "the data source is not valid",
-    "the installation file is not valid",
-    "the request failed",
-    "a path is not valid",
-    "the driver's setup library could not be loaded",
-    "the calls were made in an order the installer does not accept",
-    "the installer's log file is not valid",
-    "the request was cancelled",
-    "the driver's usage count could not be updated",
-    "the data source could not be created",
-    "the ODBC configuration could not be written",
-    "the data source could not be removed",
-    "there was not enough memory",
-    "a text was cut to fit its buffer",
+    "The installer failed without saying why",
+    "The installer failed without saying why",
+    "A buffer length given to the installer is not valid",
+    "No dialog can be shown here",
+    "A text given to the installer is not valid",
+    "The request type is not valid",
+    "The driver or data source is not registered with the ODBC installer",
+    "The name is not valid",
+    "A keyword or value of the request is not valid",
+    "The data source is not valid",
+    "The installation file is not valid",
+    "The request failed",
+    "A path is not valid",
+    "The driver's setup library could not be loaded",
+    "The installer was called in an order it does not accept",
+    "The installer's log file is not valid",
+    "The request was cancelled",
+    "The driver's usage count could not be changed",
+    "The data source could not be created",
+    "The ODBC configuration could not be written",
+    "The data source could not be removed",
+    "There was not enough memory",
+    "A text was cut to fit its buffer",
 };
 
 // unixODBC keeps at most this many records for a call.
 constexpr WORD kMaxRecords = 8;
 
 bool Succeeded(RETCODE result) { return result == SQL_SUCCESS || result == SQL_SUCCESS_WITH_INFO; }
+
+// The text unixODBC gives a record that was posted with an empty message ("Invalid driver or
+// translator name" for a data source name it refused). Learnt by posting one: SQLValidDSN
+// starts a fresh error list, and this runs only once the caller's records have been read.
+std::string StockText(DWORD code) {
+    SQLValidDSN("x");
+    std::string text(SQL_MAX_MESSAGE_LENGTH, '\0');
+    DWORD stockCode = 0;
+    WORD length = 0;
+    if (!Succeeded(SQLPostInstallerError(code, "")) ||
+        !Succeeded(SQLInstallerError(1, &stockCode, text.data(), static_cast<WORD>(text.size()), &length)) ||
+        stockCode != code)
+        return {};
+    text.resize(std::char_traits<char>::length(text.c_str()));
+    return text;
+}
 
 }  // namespace
 
@@ -65,6 +80,10 @@ std::vector<InstallerRecord> InstallerRecords() {
         record.message = std::move(message);
         records.push_back(std::move(record));
     }
+    // A record whose text is only the installer's stock text for its code says no more than
+    // the code: its message counts as empty, and the code's meaning is shown instead.
+    for (auto& record : records)
+        if (!record.message.empty() && record.message == StockText(record.code)) record.message.clear();
     return records;
 }
 
@@ -85,11 +104,8 @@ std::string PlainInstallerRecord(const InstallerRecord& record) {
         blank = false;
         line.push_back(c);
     }
-    if (line.empty()) {
-        std::string meaning(InstallerCodeMeaning(record.code));
-        meaning[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(meaning[0])));
-        return meaning + " (ODBC installer error " + std::to_string(record.code) + ")";
-    }
+    if (line.empty())
+        return std::string(InstallerCodeMeaning(record.code)) + " (ODBC installer error " + std::to_string(record.code) + ")";
     return PrintableText(line);
 }
 

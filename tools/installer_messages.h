@@ -17,7 +17,7 @@ struct InstallerRecord {
 // Every record the installer keeps for its last call, first to last.
 std::vector<InstallerRecord> InstallerRecords();
 
-// What an ODBC installer error code means, in plain words ("the data source name is not valid").
+// What an ODBC installer error code means, in plain words ("The name is not valid").
 std::string_view InstallerCodeMeaning(DWORD code);
 
 // A record as one line of plain text: its message with line breaks turned into blanks, or, when
