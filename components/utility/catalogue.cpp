@@ -1,7 +1,7 @@
 #include "catalogue.h"
 
+#include "data_folder.h"
 #include "seed.h"
-#include "settings.h"
 
 namespace kstr::upi {
 namespace {
@@ -32,7 +32,7 @@ std::filesystem::path Prepared(std::filesystem::path dataDir) {
 
 }  // namespace
 
-std::filesystem::path CurrentDataDir() { return std::filesystem::path(kstr::DataDir()); }
+std::filesystem::path CurrentDataDir() { return kstr::engine::PrepareDataFolder(); }
 
 Catalogue::Catalogue(std::filesystem::path dataDir)
     : dataDir_(Prepared(std::move(dataDir))), db_(dataDir_ / "catalogue.db", kBusyTimeoutMs) {

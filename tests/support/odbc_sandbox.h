@@ -7,6 +7,8 @@
 
 #include "test_env.h"
 
+#include <sqltypes.h>
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -47,5 +49,13 @@ private:
 
 // "k=v\0k=v\0\0" from a list of pairs.
 std::string Attributes(const std::vector<std::string>& pairs);
+
+// The installer's error queue after a call, oldest first, as SQLInstallerError gives it.
+struct InstallerError {
+    DWORD code = 0;
+    std::string text;
+};
+// Defined apart (installer_errors.cpp): only tests that link unixODBC's installer call it.
+std::vector<InstallerError> InstallerErrors();
 
 }  // namespace odbcenv
