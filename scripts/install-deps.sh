@@ -2,7 +2,7 @@
 # Installs what the build and the tests need on a Debian or Ubuntu machine.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config unixodbc unixodbc-dev odbcinst libsqlite3-dev sqlite3
+packages=(cmake g++ make pkg-config unixodbc unixodbc-dev odbcinst libsqlite3-dev sqlite3 python3
           libncurses-dev googletest libgtest-dev libgmock-dev libbenchmark-dev)
 
 missing=()
