@@ -426,6 +426,9 @@ TEST(Tools, BashCompletesVerbsOptionsNamesAndKeys) {
     ASSERT_EQ(Shell(sandbox, kTool + " add 'My Data' DBQ=DEMODATA").status, 0);
     ASSERT_EQ(Shell(sandbox, kTool + " add Mine DBQ=DEMODATA").status, 0);
     ASSERT_EQ(Shell(sandbox, kTool + " add --system Shared DBQ=DEMODATA").status, 0);
+    // A name another tool wrote: completion offers it quoted and never runs it.
+    testenv::WriteFile(sandbox.UserIni(), testenv::ReadFile(sandbox.UserIni()) + "\n[$(touch PWNED)]\nDriver=" +
+                                              odbcenv::kDriver + "\nDBQ=DEMODATA\n");
     const fs::path script = sandbox.Root() / "complete.sh";
     testenv::WriteFile(script,
                        "source '" + kBin + "/../share/bash-completion/completions/kestrine-dsn'\n"
@@ -442,11 +445,12 @@ TEST(Tools, BashCompletesVerbsOptionsNamesAndKeys) {
                        "complete_words kestrine-dsn add New DBQ = DEMODATA Open\n"
                        "complete_words kestrine-dsn list --j\n"
                        "complete_words kestrine-dsn add --fr\n");
-    auto run = Shell(sandbox, "bash '" + script.string() + "'");
+    auto run = Shell(sandbox, "cd '" + sandbox.Root().string() + "' && bash '" + script.string() + "'");
     ASSERT_EQ(run.status, 0) << Describe(run);
+    EXPECT_FALSE(fs::exists(sandbox.Root() / "PWNED"));
     EXPECT_EQ(run.out,
               "configure\n"
-              "My\\ Data Mine Shared\n"
+              "My\\ Data Mine \\$\\(touch\\ PWNED\\) Shared\n"
               "Shared\n"
               "My\\ Data Mine\n"
               "Description= DBQ=\n"
