@@ -22,21 +22,22 @@ bin=$root/build/install/bin
 step() { printf '\n== %s\n' "$*"; }
 
 step "Register the driver in $ODBCSYSINI/odbcinst.ini"
-"$bin/talsetup-register"
+"$bin/kestrine-dsn" register
 step "Drivers known to unixODBC"
 odbcinst -q -d
 step "Add the data source \"Kestrine Demo\" on DEMODATA"
-"$bin/kestrine-dsn" add "Kestrine Demo" DBQ=DEMODATA
+"$bin/kestrine-dsn" add --silent "Kestrine Demo" DBQ=DEMODATA
 odbcinst -q -s -n "Kestrine Demo"
+"$bin/kestrine-dsn" list
 step "Configure its description (the other keys stay)"
-"$bin/kestrine-dsn" configure "Kestrine Demo" "Description=Kestrine demonstration data"
+"$bin/kestrine-dsn" configure --silent "Kestrine Demo" "Description=Kestrine demonstration data"
 cat "$ODBCINI"
 step "Connect to it through the client driver, with unixODBC's isql"
 isql -v "Kestrine Demo" < /dev/null
 step "A database the engine does not know is refused"
-"$bin/kestrine-dsn" add "Kestrine Nowhere" DBQ=NOSUCHDB || true
+"$bin/kestrine-dsn" add --silent "Kestrine Nowhere" DBQ=NOSUCHDB || echo "(exit status $?)"
 step "Remove the data source"
-"$bin/kestrine-dsn" remove "Kestrine Demo"
+"$bin/kestrine-dsn" remove --silent "Kestrine Demo"
 odbcinst -q -s 2>/dev/null || echo "(no user data sources left)"
 step "The engine's event log ($KSTR_DATA_DIR/events.log)"
 tail -n 5 "$KSTR_DATA_DIR/events.log" 2>/dev/null || echo "(empty)"
