@@ -5,9 +5,12 @@
 
 #include <string_view>
 
+// The layer's own: never exported from libtalwin32.so.
+#pragma GCC visibility push(hidden)
 namespace talwin {
 
 // The text of string `id` of `module`; false when the module has no table or not that string.
 bool FindModuleString(HMODULE module, UINT id, std::string_view& text);
 
 }  // namespace talwin
+#pragma GCC visibility pop

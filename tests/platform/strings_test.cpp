@@ -104,4 +104,22 @@ TEST(TextFit, CutsWhereACharacterEnds) {
     std::setlocale(LC_ALL, "C");
 }
 
+TEST(CharNext, StepsOneCharacterOfTheThreadsLocale) {
+    ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+    const char text[] = "a\xE2\x82\xAC\xFF\xC3";  // a, euro sign, a stray byte, an incomplete character
+    const char* p = text;
+    EXPECT_EQ(CharNextA(p) - p, 1);
+    p = CharNextA(p);
+    EXPECT_EQ(CharNextA(p) - p, 3) << "the euro sign whole";
+    p = CharNextA(p);
+    EXPECT_EQ(CharNextA(p) - p, 1) << "a byte that starts no character";
+    p = CharNextA(p);
+    EXPECT_EQ(CharNextA(p), text + sizeof(text) - 1) << "an incomplete character runs to the end";
+    EXPECT_EQ(CharNextA(text + sizeof(text) - 1), text + sizeof(text) - 1) << "the NUL stays";
+
+    std::setlocale(LC_ALL, "C");
+    const char euro[] = "\xE2\x82\xAC";
+    EXPECT_EQ(CharNextA(euro) - euro, 1) << "in C every byte is a character";
+}
+
 }  // namespace
