@@ -125,7 +125,8 @@ static BOOL AddOrConfigureDsn(HWND hwndParent, WORD fRequest, LPCSTR lpszDriver)
         Ctl3dUnregister(ghInstance);
         if (nResult == IDOK)
             return TRUE;
-        if (nResult == -1)
+        /* -1: the dialog could not be made; 0: the parent window is not one it can have. */
+        if (nResult == -1 || nResult == 0)
             SetSetupError(ODBC_ERROR_INVALID_HWND, SETUP_ERROR_NO_DIALOG);
         else if (nResult == IDCANCEL)
             SetSetupError(ODBC_ERROR_USER_CANCELED, SETUP_ERROR_CANCELLED);

@@ -1,6 +1,7 @@
 /* UtilsIfc: the engine's utility library, bound by its binding rule on the first call of a
  * forwarder and released when a successful DBUStop brings its use count to 0. */
-#include "loader/vtex_ifc.h"
+#include "loader/utils_ifc.h"
+
 #include "loader/services_ifc.h"
 
 #include "engine/utility_ifc.h"

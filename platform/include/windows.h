@@ -164,6 +164,9 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
 DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh);
 BOOL WINAPI CloseHandle(HANDLE hObject);
 BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);
+/* The full path of the file a name stands for here: a module of the layer's name table is its
+ * Linux file ("talclidr.dll" is ".../libtalclidr.so"); *lpFilePart points at its file name. */
+DWORD WINAPI GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LPSTR *lpFilePart);
 
 /* Locks on an open file. The layer's locks are advisory and cover the whole file: only a
  * request for every byte (offset 0, MAXDWORD bytes both low and high) is taken. */

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <unordered_set>
@@ -171,4 +173,23 @@ BOOL WINAPI UnlockFileEx(HANDLE hFile, DWORD dwReserved, DWORD nNumberOfBytesToU
                          DWORD nNumberOfBytesToUnlockHigh, LPOVERLAPPED lpOverlapped) {
     (void)dwReserved;
     return LockDescriptor(hFile, LOCK_UN, nNumberOfBytesToUnlockLow, nNumberOfBytesToUnlockHigh, lpOverlapped);
+}
+
+DWORD WINAPI GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LPSTR* lpFilePart) {
+    if (lpFileName == nullptr || lpFileName[0] == '\0') {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::error_code error;
+    std::filesystem::path path(talwin::LinuxFilePath(lpFileName));
+    if (path.is_relative()) path = std::filesystem::current_path(error) / path;
+    const std::string full = path.lexically_normal().string();
+    if (full.size() + 1 > nBufferLength || lpBuffer == nullptr) return static_cast<DWORD>(full.size() + 1);
+    std::memcpy(lpBuffer, full.c_str(), full.size() + 1);
+    if (lpFilePart != nullptr) {
+        const auto slash = full.rfind('/');
+        *lpFilePart = slash + 1 < full.size() ? lpBuffer + slash + 1 : nullptr;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(full.size());
 }

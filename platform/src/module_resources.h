@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+// The layer's own: never exported from libtalwin32.so.
+#pragma GCC visibility push(hidden)
 namespace talwin {
 
 // The text of string `id` of `module`; false when the module has no table or not that string.
@@ -14,3 +16,4 @@ bool FindModuleString(HMODULE module, UINT id, std::string_view& text);
 const DialogResource* FindModuleDialog(HMODULE module, LPCSTR name);
 
 }  // namespace talwin
+#pragma GCC visibility pop

@@ -5,7 +5,7 @@
 #include "engine/utility_ifc.h"
 #include "loader/loader.h"
 #include "loader/services_ifc.h"
-#include "loader/vtex_ifc.h"
+#include "loader/utils_ifc.h"
 
 #include <gmock/gmock.h>
 

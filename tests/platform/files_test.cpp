@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -181,6 +182,26 @@ TEST(FileLocks, OnlyTheWholeFileIsLocked) {
     EXPECT_FALSE(LockFileEx(&notAFile, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole));
     EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_HANDLE});
     CloseHandle(file);
+}
+
+TEST(FullPathName, ModulesOfTheNameTableAreTheirLinuxFiles) {
+    char path[MAX_PATH];
+    LPSTR filePart = nullptr;
+    DWORD length = GetFullPathNameA("\\opt\\Kestrine\\talclidr.dll", sizeof path, path, &filePart);
+    EXPECT_EQ(std::string(path), "/opt/Kestrine/libtalclidr.so") << "a folder is kept, its separators turned";
+    EXPECT_EQ(length, std::strlen(path));
+    ASSERT_NE(filePart, nullptr);
+    EXPECT_STREQ(filePart, "libtalclidr.so");
+
+    ASSERT_GT(GetFullPathNameA("TALENGDR.DLL", sizeof path, path, &filePart), 0u);
+    EXPECT_EQ(path[0], '/') << "a bare name is a full path";
+    EXPECT_STREQ(filePart, "libtalengdr.so");
+
+    EXPECT_EQ(GetFullPathNameA("/a/b/../other.txt", sizeof path, path, &filePart), 12u);
+    EXPECT_STREQ(path, "/a/other.txt");
+    char small[4];
+    EXPECT_EQ(GetFullPathNameA("/a/other.txt", sizeof small, small, &filePart), 13u) << "the room needed, NUL included";
+    EXPECT_EQ(GetFullPathNameA("", sizeof path, path, &filePart), 0u);
 }
 
 }  // namespace

@@ -3,9 +3,14 @@
 
 #include <cstdint>
 
+// The window manager's own types stay inside libtalwin32.so.
+#pragma GCC visibility push(hidden)
+
 namespace talwin::wm {
 
 void NoteChange();
 std::uint64_t ChangeCount();
 
 }  // namespace talwin::wm
+
+#pragma GCC visibility pop

@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+// The window manager's own types stay inside libtalwin32.so.
+#pragma GCC visibility push(hidden)
+
 namespace talwin::wm {
 
 // A window of the class named `className` (any case): a control of a predefined class, or a
@@ -107,3 +110,5 @@ private:
 };
 
 }  // namespace talwin::wm
+
+#pragma GCC visibility pop

@@ -7,6 +7,9 @@
 
 #include <memory>
 
+// The window manager's own types stay inside libtalwin32.so.
+#pragma GCC visibility push(hidden)
+
 namespace talwin::wm {
 
 // The dialog, owned by `owner` and placed as its template says (relative to the owner's
@@ -18,3 +21,5 @@ std::shared_ptr<DialogWindow> BuildDialog(const DialogResource& dialogTemplate, 
 HWND FirstTabStop(const Window& dialog);
 
 }  // namespace talwin::wm
+
+#pragma GCC visibility pop

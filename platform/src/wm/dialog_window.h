@@ -6,6 +6,9 @@
 
 #include <talwin/frontend.h>
 
+// The window manager's own types stay inside libtalwin32.so.
+#pragma GCC visibility push(hidden)
+
 namespace talwin::wm {
 
 class DialogWindow : public Window {
@@ -27,3 +30,5 @@ private:
 };
 
 }  // namespace talwin::wm
+
+#pragma GCC visibility pop

@@ -3,6 +3,9 @@
 
 #include "window.h"
 
+// The window manager's own types stay inside libtalwin32.so.
+#pragma GCC visibility push(hidden)
+
 namespace talwin::wm {
 
 HWND FocusedWindow();
@@ -15,3 +18,5 @@ void DropFocusFrom(HWND window);
 bool IsWithin(HWND window, HWND ancestor);
 
 }  // namespace talwin::wm
+
+#pragma GCC visibility pop

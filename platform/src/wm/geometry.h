@@ -6,6 +6,9 @@
 
 #include "window.h"
 
+// The window manager's own types stay inside libtalwin32.so.
+#pragma GCC visibility push(hidden)
+
 namespace talwin::wm {
 
 int HorizontalUnitsToCells(int units);
@@ -19,3 +22,5 @@ RECT ClientScreenRect(const Window& window);
 RECT Offset(RECT rect, LONG dx, LONG dy);
 
 }  // namespace talwin::wm
+
+#pragma GCC visibility pop

@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+// The window manager's own types stay inside libtalwin32.so.
+#pragma GCC visibility push(hidden)
+
 namespace talwin::wm {
 
 class ItemList {
@@ -44,3 +47,5 @@ private:
 };
 
 }  // namespace talwin::wm
+
+#pragma GCC visibility pop

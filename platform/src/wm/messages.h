@@ -3,6 +3,9 @@
 
 #include "window.h"
 
+// The window manager's own types stay inside libtalwin32.so.
+#pragma GCC visibility push(hidden)
+
 namespace talwin::wm {
 
 // SendMessageA for a window of ours: its procedure, synchronously. 0 for any other handle.
@@ -12,3 +15,5 @@ LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 void Notify(const Window& control, WORD code);
 
 }  // namespace talwin::wm
+
+#pragma GCC visibility pop

@@ -5,6 +5,9 @@
 
 #include <vector>
 
+// The window manager's own types stay inside libtalwin32.so.
+#pragma GCC visibility push(hidden)
+
 namespace talwin::wm {
 
 const std::vector<HWND>& ModalDialogs();
@@ -12,3 +15,5 @@ void PushModalDialog(HWND dialog);
 void PopModalDialog(HWND dialog);
 
 }  // namespace talwin::wm
+
+#pragma GCC visibility pop

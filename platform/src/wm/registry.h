@@ -7,6 +7,9 @@
 
 #include <memory>
 
+// The window manager's own types stay inside libtalwin32.so.
+#pragma GCC visibility push(hidden)
+
 namespace talwin::wm {
 
 class WindowRegistry {
@@ -31,3 +34,5 @@ HWND DesktopHandle();
 std::shared_ptr<Window> TopLevelOf(HWND handle);
 
 }  // namespace talwin::wm
+
+#pragma GCC visibility pop

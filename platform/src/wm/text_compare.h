@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+// The window manager's own types stay inside libtalwin32.so.
+#pragma GCC visibility push(hidden)
+
 namespace talwin::wm {
 
 // The text folded to lower case, one number per character (a byte that starts no valid
@@ -17,3 +20,5 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 
 }  // namespace talwin::wm
+
+#pragma GCC visibility pop

@@ -12,6 +12,9 @@
 #include <string_view>
 #include <vector>
 
+// The window manager's own types stay inside libtalwin32.so.
+#pragma GCC visibility push(hidden)
+
 namespace talwin::wm {
 
 enum class WindowKind { Desktop, Plain, Dialog, Edit, Button, Static, ComboBox, ListBox };
@@ -63,3 +66,5 @@ private:
 };
 
 }  // namespace talwin::wm
+
+#pragma GCC visibility pop

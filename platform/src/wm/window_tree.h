@@ -5,6 +5,9 @@
 
 #include <memory>
 
+// The window manager's own types stay inside libtalwin32.so.
+#pragma GCC visibility push(hidden)
+
 namespace talwin::wm {
 
 // Registers `child` and appends it to `parent`'s children (a control of a dialog, in tab order).
@@ -17,3 +20,5 @@ HWND AttachTopLevel(const std::shared_ptr<Window>& window, HWND owner);
 bool DestroyWindowTree(HWND handle);
 
 }  // namespace talwin::wm
+
+#pragma GCC visibility pop
