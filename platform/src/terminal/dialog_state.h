@@ -1,0 +1,49 @@
+// What the terminal front end keeps of its own about the dialogs it shows, beyond what the
+// window manager's view holds: where the caret is in each edit box and list, how far each is
+// scrolled, which drop-down list is open, and how far the screen is panned.
+#pragma once
+
+#include "line_editing.h"
+
+#include <talwin/window_view.h>
+
+#include <map>
+
+namespace talterm {
+
+struct ListState {
+    int caret = 0;    // the entry the keyboard works on
+    int top = 0;      // the first entry shown
+    int scroll = 0;   // cells scrolled to the left
+};
+
+struct DropDownState {
+    HWND combo = nullptr;  // the open drop-down list, or null
+    int highlight = 0;
+    int top = 0;
+};
+
+struct DialogState {
+    std::map<HWND, LineState> edits;
+    std::map<HWND, ListState> lists;
+    DropDownState dropDown;
+    // The screen cell shown at the terminal's top left corner.
+    int originX = 0, originY = 0;
+
+    // The edit box's line, brought up to date with the box's text: a text changed by the
+    // program (or refused by the box) puts the caret at its end.
+    LineState& Edit(const talwin::view::ControlView& edit);
+    ListState& List(const talwin::view::ControlView& list);
+    // Forgets what belongs to windows that are gone.
+    void Forget(HWND control);
+};
+
+// The row of a control's text: the cell row that holds the middle of its top `height` dialog
+// units (all of it when `height` is 0), inside the control's cells.
+int TextRow(const talwin::view::DialogView& dialog, const talwin::view::ControlView& control, int height = 0);
+
+// The drop-down list's rows when it is open: below its field, as many as its template height
+// holds (and at least a few).
+RECT DropDownCells(const talwin::view::DialogView& dialog, const talwin::view::ControlView& combo);
+
+}  // namespace talterm
