@@ -10,4 +10,7 @@ namespace talwin {
 // The text of string `id` of `module`; false when the module has no table or not that string.
 bool FindModuleString(HMODULE module, UINT id, std::string_view& text);
 
+// The dialog template `name` of `module` (MAKEINTRESOURCE(id), "#id" or a name in any case), or null.
+const DialogResource* FindModuleDialog(HMODULE module, LPCSTR name);
+
 }  // namespace talwin

@@ -36,7 +36,7 @@ enum class ControlKind {
 struct ControlView {
     HWND handle = nullptr;
     ControlKind kind = ControlKind::Other;
-    int id = 0;                     // the control id (-1 for the labels of a template)
+    int id = 0;                     // GetDlgCtrlID: a label's -1 is 65535 in a classic template
     DWORD style = 0;                // the whole window style (WS_*, and ES_/BS_/SS_/CBS_/LBS_ bits)
     RECT cells{};                   // on the screen, in cells
     RECT units{};                   // relative to the dialog's client area, in dialog units
@@ -51,8 +51,8 @@ struct ControlView {
     int currentSelection = -1;      // combo box: CB_GETCURSEL; single-selection list box; -1 none
     std::vector<int> selectedItems; // list box: every selected entry, ascending
     bool multipleSelection = false; // LBS_MULTIPLESEL
-    int textLimit = 0;              // edit box: most characters a user may type (0: the default)
-    int horizontalExtent = 0;       // list box: LB_SETHORIZONTALEXTENT, in cells
+    int textLimit = 0;              // edit box: the most bytes a user may type (32767 until EM_LIMITTEXT)
+    int horizontalExtent = 0;       // list box: LB_SETHORIZONTALEXTENT, in screen units (cells)
 };
 
 struct DialogView {
@@ -63,8 +63,8 @@ struct DialogView {
     DWORD style = 0;
     RECT cells{};                   // the whole window on the screen, frame and caption included
     RECT client{};                  // its client area on the screen, where the controls are
-    bool enabled = true;            // false while a dialog or box above it is modal
-    HWND focus = nullptr;           // the control with the focus, or null
+    bool enabled = true;            // false while a dialog it owns runs (a message box is the front end's own)
+    HWND focus = nullptr;           // the control with the focus, or null (none of them has it)
     std::vector<ControlView> controls;  // in template order, which is the tab order
 };
 
@@ -73,7 +73,9 @@ std::vector<HWND> ModalStack();
 // The dialog at the top of the modal stack, or null.
 HWND TopDialog();
 
-// Snapshots; empty for a handle that is not a dialog (or control) of the window manager.
+// Snapshots; empty for a handle that is not a dialog (or control) of the window manager. A
+// dialog is on the modal stack from when its WM_INITDIALOG is done until it has ended, and
+// can be read from FrontEnd::DialogOpened to FrontEnd::DialogEnded.
 std::optional<DialogView> Dialog(HWND dialog);
 std::optional<ControlView> Control(HWND control);
 
