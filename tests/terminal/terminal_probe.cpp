@@ -32,6 +32,8 @@ int main(int argc, char** argv) {
         out << "no front end\n";
         return 3;
     }
+    // Current for what follows, as a dialog on a foreign window makes it.
+    talwin::SetFrontEnd(frontEnd);
     if (what == "box" && argc == 6) {
         UINT flags = static_cast<UINT>(std::strtoul(argv[3], nullptr, 0));
         out << "answer " << MessageBoxA(nullptr, argv[5], argv[4], flags) << "\n";

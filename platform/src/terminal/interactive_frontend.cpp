@@ -27,7 +27,7 @@ bool IsUsableTerminal(const std::string& path) {
 TerminalFrontEndStart LoadTerminalFrontEnd() {
     std::string file = kstr::InstallDir() + "/" + kTerminalFrontEndLibrary;
     // Kept for the life of the process: the front end it makes outlives any one call.
-    void* library = dlopen(file.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
+    void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (library == nullptr) {
         std::fprintf(stderr, "talwin: no terminal front end: %s\n", dlerror());
         return nullptr;
@@ -47,9 +47,8 @@ FrontEnd* InteractiveFrontEnd() {
     if (terminal == "none" || !IsUsableTerminal(terminal)) return nullptr;
     static TerminalFrontEndStart start = LoadTerminalFrontEnd();
     if (start == nullptr) return nullptr;
-    FrontEnd* frontEnd = start(terminal.c_str());
-    if (frontEnd != nullptr) SetFrontEnd(frontEnd);
-    return frontEnd;
+    // Not made current here: the dialog that asked makes it current while it runs.
+    return start(terminal.c_str());
 }
 
 }  // namespace talwin
