@@ -7,7 +7,8 @@
 namespace kstr {
 
 // KSTR_DATA_DIR: the engine's data folder (catalogue, event log, engine state).
-// Default: $XDG_DATA_HOME/kestrine, else ~/.local/share/kestrine.
+// Default: $XDG_DATA_HOME/kestrine, else ~/.local/share/kestrine, the home folder being HOME or
+// else the one of the user's password entry. Empty when there is none: never a shared folder.
 std::string DataDir();
 
 // KSTR_COMPONENT_DIR: the folder of the engine components and their registry.

@@ -58,6 +58,7 @@ WORD BindUtilsIfc(void)
 
 WORD UnbindUtilsIfc(void)
 {
+    IfcEntry *pEntry;
     WORD wStatus;
 
     if (gUtilsRecord.kind == IFC_KIND_UNBOUND) return 0;
@@ -66,6 +67,10 @@ WORD UnbindUtilsIfc(void)
     ldrUnloadComponent(&gUtilsRecord);
     ldrEndContext();
     gUtilsRecord.kind = IFC_KIND_UNBOUND;
+    /* The entries pointed into the library just freed. A later bind that fails after the
+     * platform was decided leaves kind 2 with no library, and its forwarders must then answer
+     * 8005, not call into freed memory. */
+    for (pEntry = gUtilsEntries; pEntry->id != UTILS_ENTRY_COUNT; pEntry++) pEntry->entry = NULL;
     return wStatus;
 }
 

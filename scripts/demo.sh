@@ -3,7 +3,7 @@
 # library and its components into build/install, registers the driver with unixODBC in a
 # private odbcinst.ini under build/demo, and then adds, shows, configures and removes the data
 # source "Kestrine Demo" on the engine's demonstration database DEMODATA, silently, through
-# unixODBC's SQLConfigDataSource.
+# unixODBC's SQLConfigDataSource, connecting to it with isql on the way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -31,6 +31,8 @@ odbcinst -q -s -n "Kestrine Demo"
 step "Configure its description (the other keys stay)"
 "$bin/kestrine-dsn" configure "Kestrine Demo" "Description=Kestrine demonstration data"
 cat "$ODBCINI"
+step "Connect to it through the client driver, with unixODBC's isql"
+isql -v "Kestrine Demo" < /dev/null
 step "A database the engine does not know is refused"
 "$bin/kestrine-dsn" add "Kestrine Nowhere" DBQ=NOSUCHDB || true
 step "Remove the data source"

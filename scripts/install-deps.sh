@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need on a Debian or Ubuntu machine.
+# Installs what the build and the tests need on a Debian or Ubuntu machine (isql comes with
+# unixodbc; the tests run Debian's pyodbc with /usr/bin/python3).
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config unixodbc unixodbc-dev odbcinst libsqlite3-dev sqlite3
-          libncurses-dev googletest libgtest-dev libgmock-dev libbenchmark-dev)
+          libncurses-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
+          python3-pyodbc)
 
 missing=()
 for package in "${packages[@]}"; do

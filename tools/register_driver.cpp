@@ -115,18 +115,22 @@ int main(int argc, char** argv) {
 
     std::error_code error;
     fs::path absolute = fs::absolute(libDir, error);
-    if (!fs::exists(absolute / "libtalsetup.so", error)) {
-        std::cerr << "talsetup-register: no libtalsetup.so in " << absolute << " (see --lib-dir)\n";
-        return 1;
+    // Every file that the entries name must be there: the Driver Manager loads the driver.
+    for (const char* file : {"libtalsetup.so", "libtalclidr.so"}) {
+        if (!fs::exists(absolute / file, error)) {
+            std::cerr << "talsetup-register: no " << file << " in " << absolute << " (see --lib-dir)\n";
+            return 1;
+        }
     }
     const std::string setup = (absolute / "libtalsetup.so").string();
+    // The client driver serves both entries: a data source of the engine interface connects
+    // through it too.
+    const std::string driver = (absolute / "libtalclidr.so").string();
     bool ok = InstallDriver(kstr::tools::kEngineDriverName,
-                            {"Description=Kestrine ODBC Engine Interface",
-                             "Driver=" + (absolute / "libtalengdr.so").string(), "Setup=" + setup,
+                            {"Description=Kestrine ODBC Engine Interface", "Driver=" + driver, "Setup=" + setup,
                              "Setup64=" + setup, "FileUsage=1"});
     ok = InstallDriver(kstr::tools::kClientDriverName,
-                       {"Description=Kestrine ODBC Client Interface",
-                        "Driver=" + (absolute / "libtalclidr.so").string(), "FileUsage=1"}) &&
+                       {"Description=Kestrine ODBC Client Interface", "Driver=" + driver, "FileUsage=1"}) &&
          ok;
     ok = EnsureSystemOdbcIni() && ok;
     return ok ? 0 : 1;

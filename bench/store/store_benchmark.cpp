@@ -35,7 +35,7 @@ struct Sandbox {
         fs::create_directories(root / "data");
         const std::string lib = TALSETUP_BUILD_LIB_DIR;
         std::ofstream(root / "etc" / "odbcinst.ini")
-            << "[" << kDriver << "]\nDriver=" << lib << "/libtalengdr.so\nSetup=" << lib
+            << "[" << kDriver << "]\nDriver=" << lib << "/libtalclidr.so\nSetup=" << lib
             << "/libtalsetup.so\nSetup64=" << lib << "/libtalsetup.so\n";
         std::ofstream(root / "etc" / "odbc.ini");
         std::ofstream(root / "data" / "engine.ini") << "server=yes\n";

@@ -88,7 +88,9 @@ typedef INT_PTR (WINAPI *FARPROC)(void);
 #define ERROR_INVALID_HANDLE 6
 #define ERROR_NOT_ENOUGH_MEMORY 8
 #define ERROR_INVALID_DATA 13
+#define ERROR_LOCK_VIOLATION 33
 #define ERROR_NOT_SAME_DEVICE 17
+#define ERROR_NO_MORE_FILES 18
 #define ERROR_NOT_SUPPORTED 50
 #define ERROR_INVALID_PARAMETER 87
 #define ERROR_INSUFFICIENT_BUFFER 122
@@ -163,6 +165,25 @@ DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh);
 BOOL WINAPI CloseHandle(HANDLE hObject);
 BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);
 
+/* Locks on an open file. The layer's locks are advisory and cover the whole file: only a
+ * request for every byte (offset 0, MAXDWORD bytes both low and high) is taken. */
+#define MAXDWORD 0xFFFFFFFFu
+#define LOCKFILE_FAIL_IMMEDIATELY 0x00000001
+#define LOCKFILE_EXCLUSIVE_LOCK 0x00000002
+
+typedef struct _OVERLAPPED {
+    ULONG_PTR Internal;
+    ULONG_PTR InternalHigh;
+    DWORD Offset;
+    DWORD OffsetHigh;
+    HANDLE hEvent;
+} OVERLAPPED, *LPOVERLAPPED;
+
+BOOL WINAPI LockFileEx(HANDLE hFile, DWORD dwFlags, DWORD dwReserved, DWORD nNumberOfBytesToLockLow,
+                       DWORD nNumberOfBytesToLockHigh, LPOVERLAPPED lpOverlapped);
+BOOL WINAPI UnlockFileEx(HANDLE hFile, DWORD dwReserved, DWORD nNumberOfBytesToUnlockLow,
+                         DWORD nNumberOfBytesToUnlockHigh, LPOVERLAPPED lpOverlapped);
+
 /* Version information ("version.dll"). */
 #define VS_FFI_SIGNATURE 0xFEEF04BDu
 #define VS_FFI_STRUCVERSION 0x00010000u
@@ -195,6 +216,33 @@ int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBuf
 /* Synchronisation. */
 LONG WINAPI InterlockedExchange(LONG volatile *Target, LONG Value);
 void WINAPI Sleep(DWORD dwMilliseconds);
+
+/* Activation contexts. A library activates its own context around the work of each of its
+ * entries and so runs with what is its own in the process. Here that is the locale of its C
+ * runtime (the user's, C.UTF-8 where the user's is C or POSIX), which on Linux would otherwise
+ * be the whole process's: the caller's locale is never changed. */
+typedef unsigned short LANGID;
+
+#define ACTCTX_FLAG_RESOURCE_NAME_VALID 0x00000008
+#define ACTCTX_FLAG_HMODULE_VALID 0x00000080
+
+typedef struct tagACTCTXA {
+    ULONG cbSize;
+    DWORD dwFlags;
+    LPCSTR lpSource;
+    USHORT wProcessorArchitecture;
+    LANGID wLangId;
+    LPCSTR lpAssemblyDirectory;
+    LPCSTR lpResourceName;
+    LPCSTR lpApplicationName;
+    HMODULE hModule;
+} ACTCTXA, *PACTCTXA;
+typedef const ACTCTXA *PCACTCTXA;
+
+HANDLE WINAPI CreateActCtxA(PCACTCTXA pActCtx);
+void WINAPI ReleaseActCtx(HANDLE hActCtx);
+BOOL WINAPI ActivateActCtx(HANDLE hActCtx, ULONG_PTR *lpCookie);
+BOOL WINAPI DeactivateActCtx(DWORD dwFlags, ULONG_PTR ulCookie);
 
 /* Message boxes. */
 #define MB_OK 0x00000000

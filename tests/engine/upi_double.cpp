@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 
 namespace upi_double {
 namespace {
@@ -10,6 +11,7 @@ struct State {
     std::vector<Call> calls;
     std::uint32_t status = 0;
     std::vector<std::uint8_t> reply;
+    std::deque<Reply> next;
 };
 
 State& TheState() {
@@ -37,6 +39,10 @@ void Script(std::uint32_t status, std::vector<std::uint8_t> reply) {
     TheState().reply = std::move(reply);
 }
 
+void ScriptNext(std::vector<Reply> replies) {
+    for (auto& reply : replies) TheState().next.push_back(std::move(reply));
+}
+
 const std::vector<Call>& Calls() { return TheState().calls; }
 
 }  // namespace upi_double
@@ -46,10 +52,18 @@ namespace upi_double {
 std::uint32_t GetInfo(std::int32_t engine, std::uint16_t kind, std::uint16_t info, std::uint32_t inLength, void* in,
                       std::uint32_t outLength, void* out) {
     Call call{"DBUGetInfo", engine, kind, info, inLength, outLength, in == out, Copy(in, inLength)};
-    const auto& reply = TheState().reply;
+    auto& state = TheState();
+    std::uint32_t status = state.status;
+    std::vector<std::uint8_t> reply = state.reply;
+    if (!state.next.empty()) {
+        status = state.next.front().status;
+        reply = std::move(state.next.front().bytes);
+        state.next.pop_front();
+    }
     if (out != nullptr && !reply.empty())
         std::memcpy(out, reply.data(), std::min<std::size_t>(reply.size(), outLength));
-    return Record(std::move(call));
+    state.calls.push_back(std::move(call));
+    return status;
 }
 
 std::uint32_t SetInfo(std::int32_t engine, std::uint16_t kind, std::uint16_t info, std::uint32_t length, void* data) {

@@ -28,6 +28,14 @@ void Reset();
 // output buffer, never more than the output length it was given; DBUSetInfo answers `status`.
 void Script(std::uint32_t status, std::vector<std::uint8_t> reply = {});
 
+// The next DBUGetInfo calls answer these replies in turn, each with its status, before the
+// standing script of Script() takes over again.
+struct Reply {
+    std::uint32_t status = 0;
+    std::vector<std::uint8_t> bytes;
+};
+void ScriptNext(std::vector<Reply> replies);
+
 const std::vector<Call>& Calls();
 
 // The entries' work, called by the exported functions.

@@ -138,4 +138,49 @@ TEST_F(MoveFileTest, AcrossFileSystemsCopiesWhenAllowed) {
     fs::remove(target);
 }
 
+TEST(FileLocks, AnExclusiveLockOfOneHandleKeepsEveryOtherHandleOut) {
+    testenv::TempDir dir;
+    testenv::WriteFile(dir / "odbc.ini", "[Keep]\n");
+    const std::string name = (dir / "odbc.ini").string();
+    HANDLE first = OpenForSize(name);
+    HANDLE second = OpenForSize(name);
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    ASSERT_NE(second, INVALID_HANDLE_VALUE);
+    OVERLAPPED whole{};
+
+    ASSERT_TRUE(LockFileEx(first, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole));
+    EXPECT_FALSE(LockFileEx(second, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_LOCK_VIOLATION});
+    EXPECT_FALSE(LockFileEx(second, LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) << "nor shared";
+
+    // Another handle of the same process opening and closing the file (as the installer does
+    // for every call) leaves the lock in place.
+    CloseHandle(OpenForSize(name));
+    EXPECT_FALSE(LockFileEx(second, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole));
+
+    EXPECT_TRUE(UnlockFileEx(first, 0, MAXDWORD, MAXDWORD, &whole));
+    EXPECT_TRUE(LockFileEx(second, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole));
+    CloseHandle(second);
+    EXPECT_TRUE(LockFileEx(first, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole))
+        << "closing a handle ends its lock";
+    CloseHandle(first);
+}
+
+TEST(FileLocks, OnlyTheWholeFileIsLocked) {
+    testenv::TempDir dir;
+    testenv::WriteFile(dir / "odbc.ini", "");
+    HANDLE file = OpenForSize((dir / "odbc.ini").string());
+    OVERLAPPED whole{};
+    OVERLAPPED later{};
+    later.Offset = 10;
+    EXPECT_FALSE(LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 100, 0, &whole));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_NOT_SUPPORTED});
+    EXPECT_FALSE(LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &later));
+    EXPECT_FALSE(LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, nullptr));
+    int notAFile = 0;
+    EXPECT_FALSE(LockFileEx(&notAFile, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_HANDLE});
+    CloseHandle(file);
+}
+
 }  // namespace
