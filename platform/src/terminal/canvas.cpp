@@ -158,11 +158,6 @@ void Canvas::Frame(RECT rect, Style style, std::wstring_view title, Style titleS
     }
 }
 
-void Canvas::Shadow(RECT rect) {
-    Fill(RECT{rect.right, rect.top + 1, rect.right + 1, rect.bottom + 1}, Style::Shadow);
-    Fill(RECT{rect.left + 1, rect.bottom, rect.right + 1, rect.bottom + 1}, Style::Shadow);
-}
-
 void Canvas::PlaceCursor(int x, int y) {
     cursorPlaced_ = Inside(x, y);
     cursorX_ = x - originX_;

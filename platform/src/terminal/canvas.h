@@ -40,8 +40,6 @@ public:
     // A frame on the rectangle's outer cells; `title` in its top edge when not empty.
     void Frame(RECT rect, Style style, std::wstring_view title = {}, Style titleStyle = Style::Window);
     void HorizontalLine(int x, int y, int width, Style style);
-    // A shadow one cell to the right and below `rect`.
-    void Shadow(RECT rect);
 
     // Where the terminal's cursor is left; the last placement wins, and it is hidden when
     // never placed or hidden after.

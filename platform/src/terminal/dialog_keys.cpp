@@ -1,6 +1,7 @@
 #include "dialog_keys.h"
 
 #include "curses.h"
+#include "dialog_layout.h"
 #include "display_text.h"
 
 #include <talwin/user_input.h>
@@ -52,7 +53,7 @@ size_t IndexOf(const DialogView& dialog, const ControlView& control) {
 
 class KeyHandler {
 public:
-    KeyHandler(const DialogView& dialog, DialogState& state) : dialog_(dialog), state_(state) {}
+    KeyHandler(const DialogView& dialog, DialogState& state) : dialog_(dialog), state_(state), layout_(dialog) {}
 
     void Handle(const Key& key) {
         if (state_.dropDown.combo != nullptr && HandleDropDown(key)) return;
@@ -79,9 +80,33 @@ public:
     }
 
 private:
+    // The control of the next mnemonic `character` after the focus, in template order.
+    const ControlView* MnemonicOwner(wchar_t character) const {
+        const auto& controls = dialog_.controls;
+        const ControlView* focus = Focused(dialog_);
+        size_t start = focus != nullptr ? IndexOf(dialog_, *focus) + 1 : 0;
+        for (size_t step = 0; step < controls.size(); ++step) {
+            const ControlView& control = controls[(start + step) % controls.size()];
+            if (!control.visible) continue;
+            Label label = ParseMnemonic(ToWide(control.text));
+            if (label.mnemonic >= 0 && std::towlower(label.text[label.mnemonic]) == std::towlower(character)) return &control;
+        }
+        return nullptr;
+    }
+
     void Mnemonic(wchar_t character) {
         std::string bytes = ToAnsi(std::wstring(1, character));
         if (bytes.size() != 1) return;
+        // A label's letter goes to the box it labels on screen, which its place in the
+        // template need not say; everything else is the dialog's own mnemonic.
+        if (const ControlView* owner = MnemonicOwner(character);
+            owner != nullptr && (owner->kind == ControlKind::Static || owner->kind == ControlKind::GroupBox)) {
+            int target = LabelTarget(dialog_, IndexOf(dialog_, *owner));
+            if (target >= 0 && Usable(dialog_.controls[target])) {
+                FocusOn(dialog_.controls[target].handle);
+                return;
+            }
+        }
         user::PressMnemonic(dialog_.handle, bytes[0]);
         PutCaretAtEndOfFocus();
     }
@@ -220,7 +245,7 @@ private:
             return false;
         }
         int count = static_cast<int>(combo->entries.size());
-        RECT cells = DropDownCells(dialog_, *combo);
+        RECT cells = layout_.DropDownCells(*combo);
         int rows = std::max(1, static_cast<int>(cells.bottom - cells.top) - 2);
         auto choose = [&](int index) {
             HWND handle = drop.combo;
@@ -304,7 +329,7 @@ private:
             if (!Usable(control) || control.kind == ControlKind::GroupBox) continue;
             RECT cells = control.cells;
             if (control.kind == ControlKind::ComboBox) {
-                int row = TextRow(dialog_, control, 12);
+                int row = layout_.Of(control).row;
                 cells = RECT{cells.left, row, cells.right, row + 1};
             }
             if (!Contains(cells, key.x, key.y)) continue;
@@ -324,7 +349,7 @@ private:
                 case ControlKind::Edit: {
                     user::Focus(control.handle);
                     LineState& line = state_.Edit(control);
-                    int column = key.x - static_cast<int>(control.cells.left) - 1;
+                    int column = key.x - layout_.Of(control).fieldLeft - 1;
                     int caret = line.scroll, used = 0;
                     while (caret < static_cast<int>(line.text.size()) && used + CellWidth(line.text[caret]) <= column)
                         used += CellWidth(line.text[caret++]);
@@ -359,6 +384,7 @@ private:
 
     const DialogView& dialog_;
     DialogState& state_;
+    DialogLayout layout_;
 };
 
 }  // namespace

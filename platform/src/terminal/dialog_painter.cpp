@@ -1,5 +1,6 @@
 #include "dialog_painter.h"
 
+#include "dialog_layout.h"
 #include "widgets.h"
 
 #include <algorithm>
@@ -13,13 +14,12 @@ using talwin::view::ControlKind;
 using talwin::view::ControlView;
 using talwin::view::DialogView;
 
-constexpr int kComboFieldHeight = 12;
-
 struct Painter {
     Canvas& canvas;
     const DialogView& dialog;
     DialogState& state;
     bool active;
+    DialogLayout layout;
 
     ControlLook LookOf(const ControlView& control) const {
         ControlLook look;
@@ -35,22 +35,27 @@ struct Painter {
         ControlLook look = LookOf(control);
         Label label = ParseMnemonic(ToWide(control.text));
         if (!look.enabled) label.mnemonic = -1;
+        int row = layout.Of(control).row;
+        int right = layout.Of(control).textRight;
         int width = Width(control);
         int height = control.cells.bottom - control.cells.top;
+        if (DisplayWidth(label.text) <= right - control.cells.left || height <= 1) {
+            RECT previous = canvas.SetClip(RECT{control.cells.left, row, right, row + 1});
+            canvas.LabelText(control.cells.left, row, label, FaceStyle(look));
+            canvas.SetClip(previous);
+            return;
+        }
+        // A label that needs more than a line wraps inside its own cells, and keeps its
+        // mnemonic on the line that holds it.
         RECT previous = canvas.SetClip(control.cells);
         auto lines = WrapText(label.text, width);
-        if (lines.size() <= 1 || height <= 1) {
-            canvas.LabelText(control.cells.left, TextRow(dialog, control), label, FaceStyle(look));
-        } else {
-            // A label that wraps keeps its mnemonic on the line that holds it.
-            int offset = 0;
-            for (size_t line = 0; line < lines.size(); ++line) {
-                Label part{lines[line], -1};
-                int length = static_cast<int>(lines[line].size());
-                if (label.mnemonic >= offset && label.mnemonic < offset + length) part.mnemonic = label.mnemonic - offset;
-                canvas.LabelText(control.cells.left, control.cells.top + static_cast<int>(line), part, FaceStyle(look));
-                offset += length + 1;
-            }
+        int offset = 0;
+        for (size_t line = 0; line < lines.size(); ++line) {
+            Label part{lines[line], -1};
+            int length = static_cast<int>(lines[line].size());
+            if (label.mnemonic >= offset && label.mnemonic < offset + length) part.mnemonic = label.mnemonic - offset;
+            canvas.LabelText(control.cells.left, control.cells.top + static_cast<int>(line), part, FaceStyle(look));
+            offset += length + 1;
         }
         canvas.SetClip(previous);
     }
@@ -70,15 +75,25 @@ struct Painter {
         }
     }
 
+    // The button that Enter presses: the push button with the focus, else the default one.
+    bool EnterPresses(const ControlView& button) const {
+        bool focusOnButton = false;
+        for (const auto& control : dialog.controls)
+            if (control.focused && (control.kind == ControlKind::PushButton || control.kind == ControlKind::DefaultPushButton))
+                focusOnButton = true;
+        return focusOnButton ? button.focused : button.kind == ControlKind::DefaultPushButton;
+    }
+
     void Button(const ControlView& control) {
         Label label = ParseMnemonic(ToWide(control.text));
-        DrawPushButton(canvas, control.cells.left, TextRow(dialog, control), Width(control), label,
-                       control.kind == ControlKind::DefaultPushButton, LookOf(control));
+        DrawPushButton(canvas, control.cells.left, layout.Of(control).row, Width(control), label,
+                       EnterPresses(control), LookOf(control));
     }
 
     void Check(const ControlView& control) {
         Label label = ParseMnemonic(ToWide(control.text));
-        DrawCheckMark(canvas, control.cells.left, TextRow(dialog, control), Width(control), label,
+        const ControlPlace& place = layout.Of(control);
+        DrawCheckMark(canvas, control.cells.left, place.row, place.textRight - control.cells.left, label,
                       control.check == BST_CHECKED, control.kind == ControlKind::RadioButton, LookOf(control));
     }
 
@@ -102,12 +117,13 @@ struct Painter {
     void Edit(const ControlView& control) {
         ControlLook look = LookOf(control);
         LineState& line = state.Edit(control);
-        int width = Width(control);
-        int y = TextRow(dialog, control);
+        const ControlPlace& place = layout.Of(control);
+        int width = control.cells.right - place.fieldLeft;
+        int y = place.row;
         ScrollLineToCaret(line, width - 2);
-        Field(control.cells.left, y, width, line.text, line.scroll, look, 0);
+        Field(place.fieldLeft, y, width, line.text, line.scroll, look, 0);
         if (look.focused) {
-            int caretX = control.cells.left + 1 +
+            int caretX = place.fieldLeft + 1 +
                          DisplayWidth(std::wstring_view(line.text).substr(line.scroll, line.caret - line.scroll));
             canvas.PlaceCursor(caretX, y);
         }
@@ -115,12 +131,13 @@ struct Painter {
 
     void Combo(const ControlView& control) {
         ControlLook look = LookOf(control);
-        int width = Width(control);
-        int y = TextRow(dialog, control, kComboFieldHeight);
+        const ControlPlace& place = layout.Of(control);
+        int width = control.cells.right - place.fieldLeft;
+        int y = place.row;
         std::wstring text = ToWide(control.text);
-        Field(control.cells.left, y, width, text, 0, look, 2);
-        canvas.PutGlyph(control.cells.left + width - 2, y, Glyph::DownArrow, look.focused ? Style::FocusedField : FaceStyle(look));
-        if (look.focused) canvas.PlaceCursor(control.cells.left + 1, y);
+        Field(place.fieldLeft, y, width, text, 0, look, 2);
+        canvas.PutGlyph(place.fieldLeft + width - 2, y, Glyph::DownArrow, look.focused ? Style::FocusedField : FaceStyle(look));
+        if (look.focused) canvas.PlaceCursor(place.fieldLeft + 1, y);
     }
 
     void EntryRows(const RECT& inside, const std::vector<std::string>& entries, int top, int scroll,
@@ -133,7 +150,7 @@ struct Painter {
             Style style = styleOf(index);
             int y = inside.top + row;
             canvas.Fill(RECT{inside.left, y, inside.right, y + 1}, style);
-            int x = inside.left;
+            int x = inside.left + 1;
             if (marks) {
                 canvas.Text(x, y, markOf(index) ? std::wstring(1, GlyphCharacter(Glyph::Check)) : L" ", style);
                 x += 2;
@@ -195,14 +212,13 @@ struct Painter {
 
     void DropDown(const ControlView& combo) {
         DropDownState& drop = state.dropDown;
-        RECT cells = DropDownCells(dialog, combo);
+        RECT cells = layout.DropDownCells(combo);
         RECT inside{cells.left + 1, cells.top + 1, cells.right - 1, cells.bottom - 1};
         int rows = std::max(1, static_cast<int>(inside.bottom - inside.top));
         int count = static_cast<int>(combo.entries.size());
         drop.highlight = std::clamp(drop.highlight, 0, std::max(0, count - 1));
         if (drop.highlight < drop.top) drop.top = drop.highlight;
         if (drop.highlight >= drop.top + rows) drop.top = drop.highlight - rows + 1;
-        canvas.Shadow(cells);
         canvas.Fill(cells, Style::Field);
         canvas.Frame(cells, Style::Field);
         auto styleOf = [&](int index) { return index == drop.highlight ? Style::Highlight : Style::Field; };
@@ -216,9 +232,8 @@ struct Painter {
 }  // namespace
 
 void PaintDialog(Canvas& canvas, const DialogView& dialog, DialogState& state, bool active) {
-    Painter painter{canvas, dialog, state, active};
+    Painter painter{canvas, dialog, state, active, DialogLayout(dialog)};
     RECT frame = dialog.cells;
-    canvas.Shadow(frame);
     canvas.Fill(frame, active ? Style::Window : Style::Inactive);
     canvas.Frame(frame, active ? Style::Window : Style::Inactive, ToWide(dialog.title),
                  active ? Style::Title : Style::Inactive);

@@ -31,19 +31,11 @@ struct DialogState {
     int originX = 0, originY = 0;
 
     // The edit box's line, brought up to date with the box's text: a text changed by the
-    // program (or refused by the box) puts the caret at its end.
+    // program (or refused by the box) puts the caret at its start.
     LineState& Edit(const talwin::view::ControlView& edit);
     ListState& List(const talwin::view::ControlView& list);
     // Forgets what belongs to windows that are gone.
     void Forget(HWND control);
 };
-
-// The row of a control's text: the cell row that holds the middle of its top `height` dialog
-// units (all of it when `height` is 0), inside the control's cells.
-int TextRow(const talwin::view::DialogView& dialog, const talwin::view::ControlView& control, int height = 0);
-
-// The drop-down list's rows when it is open: below its field, as many as its template height
-// holds (and at least a few).
-RECT DropDownCells(const talwin::view::DialogView& dialog, const talwin::view::ControlView& combo);
 
 }  // namespace talterm

@@ -105,7 +105,6 @@ void FolderBrowserWindow::Draw(Canvas& canvas) {
     int height = std::min(rows, 22);
     RECT frame = CentredRect(width, height, columns, rows);
     canvas.HideCursor();
-    canvas.Shadow(frame);
     canvas.Fill(frame, Style::Window);
     canvas.Frame(frame, Style::Window, L"Browse for Folder", Style::Title);
 

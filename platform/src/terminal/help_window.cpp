@@ -36,7 +36,6 @@ void HelpWindow::Draw(Canvas& canvas) {
     first_ = std::clamp(first_, 0, std::max(0, static_cast<int>(lines_.size()) - page_));
 
     canvas.HideCursor();
-    canvas.Shadow(frame_);
     canvas.Fill(frame_, Style::Window);
     canvas.Frame(frame_, Style::Window, title_, Style::Title);
     for (int line = 0; line < page_ && first_ + line < static_cast<int>(lines_.size()); ++line)

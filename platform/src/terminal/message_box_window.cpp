@@ -81,7 +81,6 @@ void MessageBoxWindow::Draw(Canvas& canvas) {
     RECT visible = canvas.Visible();
     Layout(visible.right - visible.left, visible.bottom - visible.top);
     canvas.HideCursor();
-    canvas.Shadow(frame_);
     canvas.Fill(frame_, Style::Window);
     canvas.Frame(frame_, Style::Window, caption_, Style::Title);
 

@@ -2,6 +2,7 @@
 
 #include "curses.h"
 #include "dialog_keys.h"
+#include "dialog_layout.h"
 #include "dialog_painter.h"
 #include "folder_browser_window.h"
 #include "help_window.h"
@@ -97,10 +98,9 @@ void TerminalFrontEnd::PanToFocus(const talwin::view::DialogView& top, DialogSta
         if (control.focused) target = control.cells;
     if (state.dropDown.combo != nullptr)
         for (const auto& control : top.controls)
-            if (control.handle == state.dropDown.combo) target = DropDownCells(top, control);
-    // The shadow takes a cell to the right and below.
-    state.originX = PanAxis(state.originX, top.cells.left, top.cells.right + 1, target.left, target.right, columns);
-    state.originY = PanAxis(state.originY, top.cells.top, top.cells.bottom + 1, target.top, target.bottom, rows);
+            if (control.handle == state.dropDown.combo) target = DialogLayout(top).DropDownCells(control);
+    state.originX = PanAxis(state.originX, top.cells.left, top.cells.right, target.left, target.right, columns);
+    state.originY = PanAxis(state.originY, top.cells.top, top.cells.bottom, target.top, target.bottom, rows);
 }
 
 void TerminalFrontEnd::Redraw() {
@@ -125,7 +125,8 @@ void TerminalFrontEnd::Redraw() {
     }
     canvas.SetOrigin(0, 0);
     for (Overlay* overlay : overlays_) overlay->Draw(canvas);
-    if (busy_) {
+    // A box of ours waits for the user, however busy the work around it.
+    if (busy_ && overlays_.empty()) {
         std::wstring_view text = LocaleIsUtf8() ? L" Working\u2026 " : L" Working... ";
         int width = DisplayWidth(text);
         canvas.Text(std::max(0, columns - width - 1), rows - 1, text, Style::Busy);

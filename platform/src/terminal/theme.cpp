@@ -15,7 +15,6 @@ enum Pair : short {
     kFocusedPair,
     kSelectedPair,
     kHighlightPair,
-    kShadowPair,
     kBusyPair,
     kErrorPair,
     kWarningPair,
@@ -38,7 +37,6 @@ void InitTheme() {
     init_pair(kFocusedPair, COLOR_WHITE, COLOR_BLACK);
     init_pair(kSelectedPair, COLOR_WHITE, COLOR_BLUE);
     init_pair(kHighlightPair, COLOR_WHITE, COLOR_BLACK);
-    init_pair(kShadowPair, COLOR_BLACK, COLOR_BLACK);
     init_pair(kBusyPair, COLOR_BLACK, COLOR_YELLOW);
     init_pair(kErrorPair, COLOR_WHITE, COLOR_RED);
     init_pair(kWarningPair, COLOR_BLACK, COLOR_YELLOW);
@@ -74,7 +72,6 @@ attr_t StyleAttributes(Style style) {
         case Style::Focused: return COLOR_PAIR(kFocusedPair) | A_BOLD;
         case Style::Selected: return COLOR_PAIR(kSelectedPair);
         case Style::Highlight: return COLOR_PAIR(kHighlightPair) | A_BOLD;
-        case Style::Shadow: return COLOR_PAIR(kShadowPair);
         case Style::Busy: return COLOR_PAIR(kBusyPair) | A_BOLD;
         case Style::ErrorIcon: return COLOR_PAIR(kErrorPair) | A_BOLD;
         case Style::WarningIcon: return COLOR_PAIR(kWarningPair) | A_BOLD;

@@ -17,7 +17,6 @@ enum class Style {
     Focused,         // a button, check box or radio button with the focus
     Selected,        // a selected entry of a list
     Highlight,       // the entry under the caret of a list or an open drop-down
-    Shadow,          // the shadow a window casts on what lies below
     Busy,            // the busy indicator
     ErrorIcon,
     WarningIcon,
