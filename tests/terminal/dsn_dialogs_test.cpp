@@ -96,7 +96,7 @@ TEST_F(DsnDialogs, CreateADatabaseThroughTheCreateDialogAndTheFolderBrowser) {
     ASSERT_TRUE(terminal.WaitForNo("Select directory name:")) << terminal.Screen();
     // The folder is the dictionary location and, mirrored, the first data file location (as
     // much of it as the list shows).
-    ASSERT_TRUE(terminal.WaitFor("│   " + dictionary.substr(0, 30))) << terminal.Screen();
+    ASSERT_TRUE(terminal.WaitFor("\u2502   " + dictionary.substr(0, 30))) << terminal.Screen();
 
     // From the name box, Enter is the Create Database dialog's OK; the empty folder brings the
     // question of the dictionary files.
@@ -114,6 +114,31 @@ TEST_F(DsnDialogs, CreateADatabaseThroughTheCreateDialogAndTheFolderBrowser) {
     for (const auto& entry : fs::directory_iterator(dictionary))
         dictionaryFiles = dictionaryFiles || strcasecmp(entry.path().extension().c_str(), ".ddf") == 0;
     EXPECT_TRUE(dictionaryFiles) << "the engine made the dictionary files in " << dictionary;
+}
+
+TEST_F(DsnDialogs, TheMouseWorksTheControls) {
+    TmuxTerminal terminal(sandbox_.Root(), Quote(kTool) + " add 'Mouse Source'");
+    ASSERT_TRUE(terminal.WaitFor("[Mouse Source")) << terminal.Screen();
+    // The drop-down list opens under a click and takes the entry clicked.
+    ASSERT_TRUE(terminal.ClickOn("\u25BC]"));
+    ASSERT_TRUE(terminal.WaitFor("\u2502 DEMODATA")) << terminal.Screen();
+    ASSERT_TRUE(terminal.ClickOn("DEMODATA"));
+    ASSERT_TRUE(terminal.WaitFor("Database Name: [DEMODATA")) << terminal.Screen();
+    ASSERT_TRUE(terminal.ClickOn("Options..."));
+    ASSERT_TRUE(terminal.WaitFor("DSN Open Mode")) << terminal.Screen();
+    ASSERT_TRUE(terminal.ClickOn("Read Only"));
+    ASSERT_TRUE(terminal.WaitFor("(\u2022) Read Only")) << terminal.Screen();
+    // The Options dialog's OK is the one drawn over the DSN Setup dialog, further down.
+    auto screen = terminal.Screen();
+    auto [column, row] = termtest::FindOnScreen(screen.substr(screen.find("Use OEM/ANSI")), "OK");
+    ASSERT_GE(row, 0) << screen;
+    terminal.Click(column, row + termtest::FindOnScreen(screen, "Use OEM/ANSI").second);
+    ASSERT_TRUE(terminal.WaitForNo("DSN Open Mode")) << terminal.Screen();
+    ASSERT_TRUE(terminal.ClickOn("  OK  "));
+    EXPECT_EQ(terminal.WaitForExit(), 0) << terminal.Screen();
+    auto section = OdbcSandbox::ReadSection(sandbox_.UserIni(), "Mouse Source");
+    ASSERT_TRUE(section) << testenv::ReadFile(sandbox_.UserIni());
+    EXPECT_EQ((*section)["OpenMode"], "1");
 }
 
 TEST_F(DsnDialogs, CancelWritesNothing) {

@@ -93,7 +93,7 @@ TEST_F(TerminalWindows, MessageBoxShowsCaptionIconWrappedTextAndButtons) {
     EXPECT_NE(screen.find(" !   Bound database not created."), std::string::npos) << screen;
     EXPECT_NE(screen.find("\u00AB   OK   \u00BB"), std::string::npos) << screen;
     // Wrapped between words.
-    EXPECT_NE(screen.find("│      specified are shared. Bound database cannot have shared data │"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\u2502      specified are shared. Bound database cannot have shared data \u2502"), std::string::npos) << screen;
 
     // A narrower terminal wraps the text anew and centres the box on it.
     terminal.Resize(44, 20);

@@ -95,6 +95,37 @@ void TmuxTerminal::Resize(int columns, int rows) {
     Tmux({"resize-window", "-t", "test", "-x", std::to_string(columns), "-y", std::to_string(rows)});
 }
 
+void TmuxTerminal::Click(int column, int row) {
+    // The terminal's own report of a press and a release: Esc [ M, the button, the column and
+    // the row, each offset by 32 and counted from 1.
+    auto report = [&](char button) {
+        return std::string("\033[M") + button + static_cast<char>(33 + column) + static_cast<char>(33 + row);
+    };
+    Tmux({"send-keys", "-t", "test", "-l", report(' ') + report('#')});
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+}
+
+bool TmuxTerminal::ClickOn(const std::string& text) {
+    auto [column, row] = FindOnScreen(Screen(), text);
+    if (row < 0) return false;
+    Click(column, row);
+    return true;
+}
+
+std::pair<int, int> FindOnScreen(const std::string& screen, const std::string& text) {
+    std::istringstream lines(screen);
+    std::string line;
+    for (int row = 0; std::getline(lines, line); ++row) {
+        size_t at = line.find(text);
+        if (at == std::string::npos) continue;
+        int column = 0;
+        for (size_t byte = 0; byte < at; ++byte)
+            if ((static_cast<unsigned char>(line[byte]) & 0xC0) != 0x80) ++column;
+        return {column, row};
+    }
+    return {-1, -1};
+}
+
 std::string TmuxTerminal::Screen() const {
     std::istringstream raw(Tmux({"capture-pane", "-p", "-t", "test"}));
     std::string screen, line;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace termtest {
@@ -23,6 +24,12 @@ public:
     void SendKeys(const std::vector<std::string>& keys);
     void Type(const std::string& text);
     void Resize(int columns, int rows);
+    // A click of the first mouse button on a cell, as the terminal reports it to a program
+    // that asked for the mouse.
+    void Click(int column, int row);
+    // Clicks the first cell of the first place `text` shows on the screen; false when it
+    // does not show.
+    bool ClickOn(const std::string& text);
 
     // The screen as text, one line per row, right-trimmed.
     std::string Screen() const;
@@ -42,6 +49,10 @@ private:
 
 // The lines of `screen` from the first that holds `from` to the next that holds `to`, both
 // included: a dialog or box cut out of the screen.
+// Where `text` first shows on `screen`: its column and row in cells (a character a cell), or
+// -1, -1.
+std::pair<int, int> FindOnScreen(const std::string& screen, const std::string& text);
+
 std::string Excerpt(const std::string& screen, const std::string& from, const std::string& to);
 
 }  // namespace termtest

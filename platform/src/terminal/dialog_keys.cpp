@@ -262,6 +262,7 @@ private:
                 choose(drop.top + key.y - static_cast<int>(inside.top));
                 return true;
             }
+            if (Contains(cells, key.x, key.y)) return true;  // its frame
             drop = DropDownState{};
             return Contains(combo->cells, key.x, key.y);  // a click elsewhere goes on to what it hits
         }

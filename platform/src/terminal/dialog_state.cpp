@@ -10,9 +10,10 @@ LineState& DialogState::Edit(const talwin::view::ControlView& edit) {
     LineState& line = edits[edit.handle];
     std::wstring text = ToWide(edit.text);
     if (text != line.text) {
-        // Text the program put there is shown from its start, as a box shows new text.
+        // Text the program put there is shown from its start, as a box shows new text; in the
+        // box with the focus the caret waits at its end, where typing goes on.
         line.text = std::move(text);
-        line.caret = 0;
+        line.caret = edit.focused ? static_cast<int>(line.text.size()) : 0;
         line.scroll = 0;
     }
     return line;

@@ -31,7 +31,8 @@ struct DialogState {
     int originX = 0, originY = 0;
 
     // The edit box's line, brought up to date with the box's text: a text changed by the
-    // program (or refused by the box) puts the caret at its start.
+    // program (or refused by the box) puts the caret at its start, or at its end in the box
+    // with the focus.
     LineState& Edit(const talwin::view::ControlView& edit);
     ListState& List(const talwin::view::ControlView& list);
     // Forgets what belongs to windows that are gone.
