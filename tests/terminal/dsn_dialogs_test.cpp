@@ -141,6 +141,30 @@ TEST_F(DsnDialogs, TheMouseWorksTheControls) {
     EXPECT_EQ((*section)["OpenMode"], "1");
 }
 
+TEST_F(DsnDialogs, ADialogLargerThanTheTerminalFollowsTheFocusAndShowsWholeWhenItGrows) {
+    TmuxTerminal terminal(sandbox_.Root(), Quote(kTool) + " add", 80, 24);
+    ASSERT_TRUE(terminal.WaitFor("Data Source Name:")) << terminal.Screen();
+    terminal.SendKeys({"M-c"});
+    ASSERT_TRUE(terminal.WaitFor("Create Database")) << terminal.Screen();
+    // 86 by 27 cells: its right edge is beyond the terminal's, and an arrow says so.
+    std::string screen = terminal.Screen();
+    EXPECT_EQ(screen.substr(0, screen.find('\n')).find("\u2510"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\u25B8\n"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Cancel   >"), std::string::npos) << screen;
+    // Back from the name box to Help, then to Cancel: the screen moves to show it whole.
+    terminal.SendKeys({"BTab", "BTab"});
+    ASSERT_TRUE(terminal.WaitFor("\u00AB  Cancel   \u00BB")) << terminal.Screen();
+    terminal.Resize(100, 32);
+    ASSERT_TRUE(terminal.WaitFor("\u2500\u2510")) << terminal.Screen();
+    screen = terminal.Screen();
+    EXPECT_NE(screen.find("\u250C\u2500 Create Database"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\u2500\u2518"), std::string::npos) << "the bottom right corner:\n" << screen;
+    terminal.SendKeys({"Escape"});
+    ASSERT_TRUE(terminal.WaitForNo("Create Database")) << terminal.Screen();
+    terminal.SendKeys({"Escape"});
+    EXPECT_EQ(terminal.WaitForExit(), 1) << terminal.Screen();
+}
+
 TEST_F(DsnDialogs, CancelWritesNothing) {
     std::string before = testenv::ReadFile(sandbox_.UserIni());
     TmuxTerminal terminal(sandbox_.Root(), Quote(kTool) + " add");

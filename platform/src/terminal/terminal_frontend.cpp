@@ -118,12 +118,22 @@ void TerminalFrontEnd::Redraw() {
         }
     }
     canvas.Clear(Style::Desktop);
+    RECT topCells{};
     for (HWND dialog : stack) {
         auto view = talwin::view::Dialog(dialog);
         if (!view) continue;
         PaintDialog(canvas, *view, dialogs_[dialog], dialog == top && overlays_.empty());
+        if (dialog == top) topCells = view->cells;
     }
+    RECT visible = canvas.Visible();
     canvas.SetOrigin(0, 0);
+    // Arrows on the terminal's edges where the dialog goes on beyond them.
+    int middleRow = std::clamp<int>((topCells.top + topCells.bottom) / 2 - visible.top, 0, rows - 1);
+    int middleColumn = std::clamp<int>((topCells.left + topCells.right) / 2 - visible.left, 0, columns - 1);
+    if (topCells.left < visible.left) canvas.PutGlyph(0, middleRow, Glyph::LeftMore, Style::Title);
+    if (topCells.right > visible.right) canvas.PutGlyph(columns - 1, middleRow, Glyph::RightMore, Style::Title);
+    if (topCells.top < visible.top) canvas.PutGlyph(middleColumn, 0, Glyph::UpMore, Style::Title);
+    if (topCells.bottom > visible.bottom) canvas.PutGlyph(middleColumn, rows - 1, Glyph::DownMore, Style::Title);
     for (Overlay* overlay : overlays_) overlay->Draw(canvas);
     // A box of ours waits for the user, however busy the work around it.
     if (busy_ && overlays_.empty()) {
