@@ -20,7 +20,6 @@ inline constexpr std::string_view kEnginePrefix = "[Engine]";
 namespace sqlstate {
 inline constexpr std::string_view kGeneralWarning = "01000";
 inline constexpr std::string_view kRightTruncated = "01004";
-inline constexpr std::string_view kOptionChanged = "01S02";
 inline constexpr std::string_view kInvalidAttribute = "01S00";
 inline constexpr std::string_view kConnectionInUse = "08002";
 inline constexpr std::string_view kUnableToConnect = "08001";
@@ -38,7 +37,6 @@ inline constexpr std::string_view kNullPointer = "HY009";
 inline constexpr std::string_view kInvalidTransactionCode = "HY012";
 inline constexpr std::string_view kNotImplemented = "HYC00";
 inline constexpr std::string_view kInvalidFunctionId = "HY095";
-inline constexpr std::string_view kInvalidFieldId = "HY091";
 inline constexpr std::string_view kAttributeNotNow = "HY011";
 }  // namespace sqlstate
 

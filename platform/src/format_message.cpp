@@ -39,7 +39,8 @@ constexpr ErrorDescription kDescriptions[] = {
     {ERROR_NO_MORE_FILES, "No more files match.\n"},
     {31, "A device of the system does not work.\n"},                              // ERROR_GEN_FAILURE
     {32, "The file is in use by another process.\n"},                             // ERROR_SHARING_VIOLATION
-    {50, "The request is not supported.\n"},                                      // ERROR_NOT_SUPPORTED
+    {ERROR_LOCK_VIOLATION, "Another process has locked a part of the file.\n"},
+    {ERROR_NOT_SUPPORTED, "The request is not supported.\n"},
     {80, "The file exists already.\n"},                                           // ERROR_FILE_EXISTS
     {ERROR_INVALID_PARAMETER, "A parameter is not valid.\n"},
     {112, "There is not enough space on the disk.\n"},                            // ERROR_DISK_FULL
@@ -51,10 +52,10 @@ constexpr ErrorDescription kDescriptions[] = {
     {ERROR_ALREADY_EXISTS, "The item exists already.\n"},
     {ERROR_BAD_EXE_FORMAT, "The file is not a module this system can load.\n"},
     {206, "The file name or path is too long.\n"},                                // ERROR_FILENAME_EXCED_RANGE
-    {1400, "The window handle is not valid.\n"},                                  // ERROR_INVALID_WINDOW_HANDLE
-    {1413, "The index is not valid.\n"},                                          // ERROR_INVALID_INDEX
-    {1421, "The control cannot be found.\n"},                                     // ERROR_CONTROL_ID_NOT_FOUND
-    {1442, "The window is not a child window.\n"},                                // ERROR_NOT_CHILD_WINDOW
+    {ERROR_INVALID_WINDOW_HANDLE, "The window handle is not valid.\n"},
+    {ERROR_INVALID_INDEX, "The index is not valid.\n"},
+    {ERROR_CONTROL_ID_NOT_FOUND, "The control cannot be found.\n"},
+    {ERROR_NOT_CHILD_WINDOW, "The window is not a child window.\n"},
     {ERROR_RESOURCE_DATA_NOT_FOUND, "The resource data cannot be found in the module.\n"},
     {ERROR_RESOURCE_TYPE_NOT_FOUND, "The resource type cannot be found in the module.\n"},
     {ERROR_RESOURCE_NAME_NOT_FOUND, "The resource cannot be found in the module.\n"},

@@ -6,6 +6,8 @@
 #include "engine/status_text.h"
 #include "resources/resource.h"
 
+#include <talwin/user_input.h>
+
 #include <ostream>
 
 namespace {
@@ -293,6 +295,50 @@ TEST_F(SetupDialog, CancelledCreateAddsNothing) {
                              {SetupState("", kDriver, "", 1, false), SetupState("Made", kDriver, "", 1, false),
                               "dialog 113 \"Create Database\"", "state 113", "end 113 -> 2", kEndCancel}}));
     EXPECT_EQ(UserIni(), "");
+}
+
+// ---- Messages the dialog hands on ----
+
+// A user who, when the dialog first waits, presses F1, changes the system colours and has the
+// dialog's title set, before going on with the script.
+class FrameUser : public dialogtest::ProbingUser {
+public:
+    bool WaitForInput(HWND dialog) override {
+        if (!done_) {
+            done_ = true;
+            marked_ = TranscriptLines(true).size();
+            talwin::user::PressHelp(dialog);
+            SendMessageA(dialog, WM_SYSCOLORCHANGE, 0, 0);
+            SetWindowTextA(dialog, "Renamed");
+            char title[64] = {};
+            GetWindowTextA(dialog, title, sizeof title);
+            title_ = title;
+        }
+        return ProbingUser::WaitForInput(dialog);
+    }
+    std::vector<std::string> LinesSinceMark() const {
+        const auto lines = TranscriptLines(true);
+        return std::vector<std::string>(lines.begin() + static_cast<long>(marked_), lines.end());
+    }
+
+    bool done_ = false;
+    std::size_t marked_ = 0;
+    std::string title_;
+};
+
+TEST(SetupDialogMessages, HelpColoursAndTitleGoWhereTheyBelong) {
+    odbcenv::OdbcSandbox sandbox;
+    testenv::ScopedEnv components("KSTR_COMPONENT_DIR", testenv::BuildLibDir());
+    coretest::UseLibraryResources();
+    FrameUser user;
+    user.OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
+    user.Click(IDCANCEL);
+
+    const std::string attributes = odbcenv::Attributes({});
+    EXPECT_FALSE(ConfigDSN(user.ParentWindow(), ODBC_ADD_DSN, kDriver, attributes.c_str()));
+    EXPECT_EQ(user.title_, "Renamed");
+    EXPECT_EQ(user.LinesSinceMark(), (std::vector<std::string>{"help \"Talsetup.hlp\" 1 4", "ctl3d Ctl3dColorChange",
+                                               "ctl3d Ctl3dDlgFramePaint", "end 108 -> 2", "ctl3d Ctl3dUnregister"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <map>
 
 namespace upi_double {
 namespace {
@@ -12,6 +13,7 @@ struct State {
     std::uint32_t status = 0;
     std::vector<std::uint8_t> reply;
     std::deque<Reply> next;
+    std::map<std::uint16_t, std::uint32_t> versionStatus;
 };
 
 State& TheState() {
@@ -43,6 +45,8 @@ void ScriptNext(std::vector<Reply> replies) {
     for (auto& reply : replies) TheState().next.push_back(std::move(reply));
 }
 
+void ScriptVersion(std::uint16_t kind, std::uint32_t status) { TheState().versionStatus[kind] = status; }
+
 const std::vector<Call>& Calls() { return TheState().calls; }
 
 }  // namespace upi_double
@@ -68,6 +72,16 @@ std::uint32_t GetInfo(std::int32_t engine, std::uint16_t kind, std::uint16_t inf
 
 std::uint32_t SetInfo(std::int32_t engine, std::uint16_t kind, std::uint16_t info, std::uint32_t length, void* data) {
     return Record({"DBUSetInfo", engine, kind, info, length, 0, false, Copy(data, length)});
+}
+
+std::uint32_t GetVersion(std::int32_t engine, std::uint16_t kind, std::uint16_t code, std::uint32_t length,
+                         void* area) {
+    TheState().calls.push_back({"DBUGetVersion", engine, kind, code, length, 0, false, {}});
+    const auto& statuses = TheState().versionStatus;
+    const auto found = statuses.find(kind);
+    const std::uint32_t status = found != statuses.end() ? found->second : 0;
+    if (status == 0 && area != nullptr) std::memset(area, 0, length);
+    return status;
 }
 
 // The other entries are recorded and always succeed: only the catalogue requests are scripted.

@@ -38,7 +38,9 @@ TEST(FormatMessage, DescribesEveryCodeTheLayerSets) {
                            ERROR_NOT_SAME_DEVICE,  ERROR_NO_MORE_FILES,     ERROR_INVALID_PARAMETER,
                            ERROR_INSUFFICIENT_BUFFER, ERROR_MOD_NOT_FOUND,  ERROR_PROC_NOT_FOUND,
                            ERROR_ALREADY_EXISTS,   ERROR_BAD_EXE_FORMAT,    ERROR_RESOURCE_NAME_NOT_FOUND,
-                           ERROR_RESOURCE_TYPE_NOT_FOUND, 31, 32, 80, 112, 145, 206};
+                           ERROR_RESOURCE_TYPE_NOT_FOUND, ERROR_LOCK_VIOLATION, ERROR_NOT_SUPPORTED,
+                           ERROR_INVALID_WINDOW_HANDLE, ERROR_INVALID_INDEX, ERROR_CONTROL_ID_NOT_FOUND,
+                           ERROR_NOT_CHILD_WINDOW, 31, 32, 80, 112, 145, 206};
     for (DWORD code : codes) {
         Described described = Describe(code);
         EXPECT_EQ(described.length, described.text.size()) << code;
