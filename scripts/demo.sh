@@ -37,7 +37,7 @@ bin=$root/build/install/bin
 step() { printf '\n== %s\n' "$*"; }
 
 step "Register the driver in $ODBCSYSINI/odbcinst.ini"
-"$bin/talsetup-register"
+"$bin/kestrine-dsn" register
 step "Drivers known to unixODBC"
 odbcinst -q -d
 
@@ -61,13 +61,14 @@ fi
 step "Add the data source \"Kestrine Demo\" on DEMODATA"
 "$bin/kestrine-dsn" add --silent "Kestrine Demo" DBQ=DEMODATA
 odbcinst -q -s -n "Kestrine Demo"
+"$bin/kestrine-dsn" list
 step "Configure its description (the other keys stay)"
 "$bin/kestrine-dsn" configure --silent "Kestrine Demo" "Description=Kestrine demonstration data"
 cat "$ODBCINI"
 step "Connect to it through the client driver, with unixODBC's isql"
 isql -v "Kestrine Demo" < /dev/null
 step "A database the engine does not know is refused"
-"$bin/kestrine-dsn" add --silent "Kestrine Nowhere" DBQ=NOSUCHDB || true
+"$bin/kestrine-dsn" add --silent "Kestrine Nowhere" DBQ=NOSUCHDB || echo "(exit status $?)"
 step "Remove the data source"
 "$bin/kestrine-dsn" remove --silent "Kestrine Demo"
 odbcinst -q -s 2>/dev/null || echo "(no user data sources left)"

@@ -3,7 +3,7 @@
 # unixodbc; the tests run Debian's pyodbc with /usr/bin/python3).
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config unixodbc unixodbc-dev odbcinst libsqlite3-dev sqlite3
+packages=(cmake g++ make pkg-config unixodbc unixodbc-dev odbcinst libsqlite3-dev sqlite3 python3
           libncurses-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
           python3-pyodbc tmux)
 

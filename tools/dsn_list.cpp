@@ -16,21 +16,21 @@ namespace {
 constexpr const char* kOdbcIni = "odbc.ini";
 
 // unixODBC leaves out a section name that does not fit whole and says nothing: the answer is
-// complete only when there was room for a further name of its longest kind.
+// complete only when there was room for a further name of its longest kind (its reader keeps at
+// most 1,000 characters of a name). Section lists are never served from its answer cache.
 constexpr size_t kLongestSectionName = 1024;
 
+// unixODBC's reader keeps at most 1,000 characters of a value, so this buffer always holds the
+// whole of it. (Asking again with a larger buffer would not do: unixODBC's answer cache serves
+// the cut answer of the smaller one.)
+constexpr size_t kValueBuffer = 4096;
+
 std::string ProfileValue(const char* section, const char* key) {
-    std::string buffer(512, '\0');
-    for (;;) {
-        int length = SQLGetPrivateProfileString(section, key, "", buffer.data(), static_cast<int>(buffer.size()),
-                                                kOdbcIni);
-        if (length < 0) return {};
-        if (static_cast<size_t>(length) + 1 < buffer.size()) {
-            buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-            return buffer;
-        }
-        buffer.assign(buffer.size() * 2, '\0');
-    }
+    std::string buffer(kValueBuffer, '\0');
+    int length = SQLGetPrivateProfileString(section, key, "", buffer.data(), static_cast<int>(buffer.size()), kOdbcIni);
+    if (length < 0) return {};
+    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+    return buffer;
 }
 
 std::vector<std::string> SectionNames() {
@@ -53,13 +53,16 @@ std::vector<std::string> SectionNames() {
     return names;
 }
 
-void AppendScope(std::vector<ListedDsn>& list, Scope scope, const DriverIdentity& identity) {
+void AppendScope(std::vector<ListedDsn>& list, Scope scope, ListDetail detail, const DriverIdentity& identity) {
     SQLSetConfigMode(scope == Scope::System ? ODBC_SYSTEM_DSN : ODBC_USER_DSN);
     for (const auto& name : SectionNames()) {
         std::string driver = ProfileValue(name.c_str(), "Driver");
         if (!identity.IsThisDriver(driver)) continue;
-        list.push_back({name, scope, ProfileValue(name.c_str(), "DBQ"), ProfileValue(name.c_str(), "Description"),
-                        driver});
+        if (detail == ListDetail::NamesOnly)
+            list.push_back({name, scope, {}, {}, driver});
+        else
+            list.push_back({name, scope, ProfileValue(name.c_str(), "DBQ"), ProfileValue(name.c_str(), "Description"),
+                            driver});
     }
     SQLSetConfigMode(ODBC_BOTH_DSN);
 }
@@ -121,16 +124,17 @@ void PrintTable(std::ostream& out, const std::vector<ListedDsn>& list) {
 
 }  // namespace
 
-std::vector<ListedDsn> ListDataSources(Scope scope) {
+std::vector<ListedDsn> ListDataSources(Scope scope, ListDetail detail) {
     DriverIdentity identity;
     std::vector<ListedDsn> list;
-    if (scope != Scope::System) AppendScope(list, Scope::User, identity);
-    if (scope != Scope::User) AppendScope(list, Scope::System, identity);
+    if (scope != Scope::System) AppendScope(list, Scope::User, detail, identity);
+    if (scope != Scope::User) AppendScope(list, Scope::System, detail, identity);
     return list;
 }
 
 int RunList(const Command& command) {
-    std::vector<ListedDsn> list = ListDataSources(command.scope);
+    std::vector<ListedDsn> list =
+        ListDataSources(command.scope, command.namesOnly ? ListDetail::NamesOnly : ListDetail::Everything);
     if (command.json) {
         std::cout << Json(list);
     } else if (command.namesOnly) {

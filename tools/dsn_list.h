@@ -17,8 +17,12 @@ struct ListedDsn {
     std::string driver;
 };
 
+// How much of each data source to read: every installer read parses the whole odbc.ini.
+enum class ListDetail { NamesOnly, Everything };
+
 // The data sources of this driver in the odbc.ini files of `scope` (`Both`: the user's first).
-std::vector<ListedDsn> ListDataSources(Scope scope);
+// With `NamesOnly`, only `name`, `scope` and `driver` are filled.
+std::vector<ListedDsn> ListDataSources(Scope scope, ListDetail detail);
 
 // Prints the list as `command` asks (table, --json or --names); returns the exit status.
 int RunList(const Command& command);

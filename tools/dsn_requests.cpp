@@ -88,7 +88,8 @@ bool Submit(const DsnRequest& request) {
         return false;
     }
     std::cout << (request.scope == Scope::System ? "System data source" : "Data source");
-    if (request.name) std::cout << " \"" << PrintableText(*request.name) << "\"";
+    // In the dialog the user may have given it another name.
+    if (request.name && !request.dialog) std::cout << " \"" << PrintableText(*request.name) << "\"";
     std::cout << " " << PastTense(request.verb) << "\n";
     return true;
 }

@@ -331,6 +331,28 @@ TEST(Tools, ListJsonIsReadBackByAScript) {
     EXPECT_TRUE(HasLine(table.out, "Hand Made  user    DEMODATA  tab?here \xff end")) << table.out;
 }
 
+// The installer's answers come in buffers that grow until they fit: a section list far longer
+// than a first buffer, and values longer than the setup library's 512 bytes.
+TEST(Tools, ListReadsEveryNameAndWholeValues) {
+    OdbcSandbox sandbox;
+    const std::string longValue(900, 'v');
+    std::string file;
+    for (int i = 0; i < 80; ++i)
+        file += "[Long " + std::to_string(i) + " " + std::string(900, 'n') + "]\nDriver=" + odbcenv::kDriver +
+                "\nDescription=" + longValue + "\n\n";
+    testenv::WriteFile(sandbox.UserIni(), file);
+
+    auto names = Shell(sandbox, kTool + " list --names | cut -c1-8");
+    ASSERT_EQ(names.status, 0) << Describe(names);
+    std::string expected;
+    for (int i = 0; i < 80; ++i) expected += ("Long " + std::to_string(i) + " nnn").substr(0, 8) + "\n";
+    EXPECT_EQ(names.out, expected);
+
+    auto last = Shell(sandbox, kTool + " list --json | python3 -c 'import json,sys; d=json.load(sys.stdin)[-1]; "
+                                       "print(d[\"name\"][:7], len(d[\"description\"]))'");
+    EXPECT_EQ(last.out, "Long 79 900\n") << Describe(last);
+}
+
 TEST(Tools, ListOfNoDataSourcesIsAnEmptyArray) {
     OdbcSandbox sandbox;
     testenv::WriteFile(sandbox.UserIni(), kKeepSection);
@@ -404,6 +426,9 @@ TEST(Tools, BashCompletesVerbsOptionsNamesAndKeys) {
     ASSERT_EQ(Shell(sandbox, kTool + " add 'My Data' DBQ=DEMODATA").status, 0);
     ASSERT_EQ(Shell(sandbox, kTool + " add Mine DBQ=DEMODATA").status, 0);
     ASSERT_EQ(Shell(sandbox, kTool + " add --system Shared DBQ=DEMODATA").status, 0);
+    // A name another tool wrote: completion offers it quoted and never runs it.
+    testenv::WriteFile(sandbox.UserIni(), testenv::ReadFile(sandbox.UserIni()) + "\n[$(touch PWNED)]\nDriver=" +
+                                              odbcenv::kDriver + "\nDBQ=DEMODATA\n");
     const fs::path script = sandbox.Root() / "complete.sh";
     testenv::WriteFile(script,
                        "source '" + kBin + "/../share/bash-completion/completions/kestrine-dsn'\n"
@@ -420,11 +445,12 @@ TEST(Tools, BashCompletesVerbsOptionsNamesAndKeys) {
                        "complete_words kestrine-dsn add New DBQ = DEMODATA Open\n"
                        "complete_words kestrine-dsn list --j\n"
                        "complete_words kestrine-dsn add --fr\n");
-    auto run = Shell(sandbox, "bash '" + script.string() + "'");
+    auto run = Shell(sandbox, "cd '" + sandbox.Root().string() + "' && bash '" + script.string() + "'");
     ASSERT_EQ(run.status, 0) << Describe(run);
+    EXPECT_FALSE(fs::exists(sandbox.Root() / "PWNED"));
     EXPECT_EQ(run.out,
               "configure\n"
-              "My\\ Data Mine Shared\n"
+              "My\\ Data Mine \\$\\(touch\\ PWNED\\) Shared\n"
               "Shared\n"
               "My\\ Data Mine\n"
               "Description= DBQ=\n"
