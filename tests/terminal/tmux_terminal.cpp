@@ -158,19 +158,4 @@ int TmuxTerminal::WaitForExit(std::chrono::milliseconds patience) const {
     return std::atoi(screen.c_str() + at + 6);
 }
 
-std::string Excerpt(const std::string& screen, const std::string& from, const std::string& to) {
-    std::vector<std::string> lines;
-    std::istringstream in(screen);
-    std::string line;
-    bool inside = false;
-    while (std::getline(in, line)) {
-        if (!inside && line.find(from) != std::string::npos) inside = true;
-        if (inside) lines.push_back(line);
-        if (inside && line.find(to) != std::string::npos) break;
-    }
-    std::string text;
-    for (const auto& kept : lines) text += kept + "\n";
-    return text;
-}
-
 }  // namespace termtest

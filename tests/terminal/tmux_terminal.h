@@ -47,12 +47,8 @@ private:
     std::filesystem::path socket_;
 };
 
-// The lines of `screen` from the first that holds `from` to the next that holds `to`, both
-// included: a dialog or box cut out of the screen.
 // Where `text` first shows on `screen`: its column and row in cells (a character a cell), or
 // -1, -1.
 std::pair<int, int> FindOnScreen(const std::string& screen, const std::string& text);
-
-std::string Excerpt(const std::string& screen, const std::string& from, const std::string& to);
 
 }  // namespace termtest

@@ -125,11 +125,6 @@ void Canvas::PutLineGlyph(int x, int y, const cchar_t* glyph, attr_t attributes)
     PutCell(x, y, &cell);
 }
 
-void Canvas::HorizontalLine(int x, int y, int width, Style style) {
-    attr_t attributes = StyleAttributes(style);
-    for (int at = 0; at < width; ++at) PutLineGlyph(x + at, y, WACS_HLINE, attributes);
-}
-
 void Canvas::Frame(RECT rect, Style style, std::wstring_view title, Style titleStyle) {
     if (rect.right - rect.left < 2 || rect.bottom - rect.top < 2) return;
     attr_t attributes = StyleAttributes(style);

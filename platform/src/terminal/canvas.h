@@ -22,8 +22,6 @@ public:
     // Moves the origin (overlays are drawn with the terminal's own origin, 0, 0); the clip
     // becomes the whole terminal again.
     void SetOrigin(int originX, int originY);
-    int OriginX() const { return originX_; }
-    int OriginY() const { return originY_; }
     // The screen cells the terminal shows.
     RECT Visible() const;
 
@@ -39,7 +37,6 @@ public:
     void PutGlyph(int x, int y, Glyph glyph, Style style);
     // A frame on the rectangle's outer cells; `title` in its top edge when not empty.
     void Frame(RECT rect, Style style, std::wstring_view title = {}, Style titleStyle = Style::Window);
-    void HorizontalLine(int x, int y, int width, Style style);
 
     // Where the terminal's cursor is left; the last placement wins, and it is hidden when
     // never placed or hidden after.

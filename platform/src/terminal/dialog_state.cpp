@@ -26,10 +26,4 @@ ListState& DialogState::List(const talwin::view::ControlView& list) {
     return state;
 }
 
-void DialogState::Forget(HWND control) {
-    edits.erase(control);
-    lists.erase(control);
-    if (dropDown.combo == control) dropDown = DropDownState{};
-}
-
 }  // namespace talterm

@@ -35,8 +35,6 @@ struct DialogState {
     // with the focus.
     LineState& Edit(const talwin::view::ControlView& edit);
     ListState& List(const talwin::view::ControlView& list);
-    // Forgets what belongs to windows that are gone.
-    void Forget(HWND control);
 };
 
 }  // namespace talterm

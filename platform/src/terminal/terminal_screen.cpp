@@ -132,27 +132,18 @@ int TerminalScreen::Rows() const {
     return 24;
 }
 
-void TerminalScreen::Flush() {
-    if (active_) doupdate();
-}
-
-Key TerminalScreen::ReadKey(int timeoutMs) {
+Key TerminalScreen::ReadKey() {
     Key key;
     if (!active_) return key;
     LocaleScope locale;
     while (true) {
-        wtimeout(stdscr, timeoutMs);
+        wtimeout(stdscr, -1);
         wint_t character = 0;
         int result = wget_wch(stdscr, &character);
         if (result == ERR) {
             pollfd poll{fd_, POLLIN, 0};
             bool hungUp = ::poll(&poll, 1, 0) > 0 && (poll.revents & (POLLHUP | POLLERR | POLLNVAL));
             if (hungUp || ++failedReads_ >= kFailedReadsForClosed) return Key{};
-            if (timeoutMs >= 0) {
-                key.kind = Key::Kind::Code;
-                key.code = 0;
-                return key;
-            }
             continue;
         }
         failedReads_ = 0;

@@ -45,10 +45,8 @@ public:
     int Columns() const;
     int Rows() const;
 
-    // Waits for the next key (forever, or `timeoutMs`; nullopt-like Kind::Closed only when the
-    // terminal is gone; a timeout gives a Code of 0).
-    Key ReadKey(int timeoutMs = -1);
-    void Flush();
+    // Waits for the next key; Kind::Closed when the terminal is gone.
+    Key ReadKey();
 
 private:
     TerminalScreen() = default;
