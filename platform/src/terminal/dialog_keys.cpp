@@ -206,8 +206,14 @@ private:
         bool appended = edited.caret == static_cast<int>(edited.text.size()) &&
                         edited.text.size() == line.text.size() + 1 &&
                         edited.text.compare(0, line.text.size(), line.text) == 0;
-        if (appended) user::Type(edit.handle, ToAnsi(edited.text.substr(line.text.size())));
-        else user::EditText(edit.handle, expected);
+        if (appended) {
+            user::Type(edit.handle, ToAnsi(edited.text.substr(line.text.size())));
+        } else {
+            // A box full to its limit takes nothing more anywhere, as typing at its end.
+            bool grows = expected.size() > edit.text.size();
+            if (grows && edit.textLimit > 0 && expected.size() > static_cast<size_t>(edit.textLimit)) return true;
+            user::EditText(edit.handle, expected);
+        }
         auto after = talwin::view::Control(edit.handle);
         if (after && after->text == expected) line = edited;
         return true;
