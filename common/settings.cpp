@@ -69,6 +69,11 @@ std::string SystemDir() {
     return "/usr/lib";
 }
 
+std::string TerminalPath() {
+    if (auto value = FromEnvironment("TALSETUP_TERMINAL"); !value.empty()) return value;
+    return "/dev/tty";
+}
+
 std::string InstallDir() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<const void*>(&InstallDir), &info) != 0 && info.dli_fname != nullptr) {

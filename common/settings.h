@@ -19,6 +19,11 @@ std::string ComponentDir();
 // Default: the folder that holds the system's ODBC installer library.
 std::string SystemDir();
 
+// TALSETUP_TERMINAL: the terminal that the interactive front end runs on when a program asks for
+// dialogs with a window of its own; "none" for no terminal front end at all.
+// Default: /dev/tty, the process's controlling terminal.
+std::string TerminalPath();
+
 // The folder of the shared object (or program) that holds this function.
 std::string InstallDir();
 

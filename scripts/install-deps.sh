@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config unixodbc unixodbc-dev odbcinst libsqlite3-dev sqlite3 python3
           libncurses-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
-          python3-pyodbc)
+          python3-pyodbc tmux)
 
 missing=()
 for package in "${packages[@]}"; do
