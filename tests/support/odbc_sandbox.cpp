@@ -40,6 +40,9 @@ OdbcSandbox::OdbcSandbox(const std::string& engine) {
     env_.push_back(std::make_unique<testenv::ScopedEnv>("HOME", (root_ / "home").string()));
     env_.push_back(std::make_unique<testenv::ScopedEnv>("KSTR_DATA_DIR", DataDir().string()));
     env_.push_back(std::make_unique<testenv::ScopedEnv>("KSTR_DISP_LOAD_ERRS", nullptr));
+    // A test run from a terminal must never bring the dialogs up on it; the terminal tests ask
+    // for it themselves.
+    env_.push_back(std::make_unique<testenv::ScopedEnv>("TALSETUP_TERMINAL", "none"));
 }
 
 std::optional<Section> OdbcSandbox::ReadSection(const std::filesystem::path& file, const std::string& name) {

@@ -116,6 +116,22 @@ TEST_F(DsnDialogs, CreateADatabaseThroughTheCreateDialogAndTheFolderBrowser) {
     EXPECT_TRUE(dictionaryFiles) << "the engine made the dictionary files in " << dictionary;
 }
 
+// A question of the library's own, asked before any dialog (the replication warning of a
+// removal), comes up on the same terminal as the dialogs and is answered there.
+TEST_F(DsnDialogs, ReplicationWarningOfARemovalIsAskedOnTheTerminal) {
+    auto added = sandbox_.RunProgram(Quote(kTool) + " add --silent Replica DBQ=DEMODATA ReplicationSystem=Yes");
+    ASSERT_EQ(added.status, 0) << added.output;
+
+    for (const char* answer : {"n", "y"}) {
+        TmuxTerminal terminal(sandbox_.Root(), Quote(kTool) + " remove Replica");
+        ASSERT_TRUE(terminal.WaitFor("replication process")) << terminal.Screen();
+        terminal.SendKeys({answer});
+        EXPECT_EQ(terminal.WaitForExit(), 0) << terminal.Screen();
+        EXPECT_EQ(OdbcSandbox::ReadSection(sandbox_.UserIni(), "Replica").has_value(), *answer == 'n')
+            << "answer " << answer << ":\n" << testenv::ReadFile(sandbox_.UserIni());
+    }
+}
+
 TEST_F(DsnDialogs, TheMouseWorksTheControls) {
     TmuxTerminal terminal(sandbox_.Root(), Quote(kTool) + " add 'Mouse Source'");
     ASSERT_TRUE(terminal.WaitFor("[Mouse Source")) << terminal.Screen();
