@@ -12,6 +12,7 @@
 #include "core/config_dsn.h"
 #include "core/text.h"
 #include "dialogs/add_dialog.h"
+#include "dialogs/dialog_routines.h"
 #include "dialogs/setup_dialog.h"
 #include "engine/catalogue.h"
 #include "engine/status_text.h"
@@ -49,32 +50,6 @@ static const struct {
     {IDS_SECURITY_MIXED, SECURITY_POLICY_MIXED},
     {IDS_SECURITY_DATABASE, SECURITY_POLICY_DATABASE},
 };
-
-static AttrSlot *Slot(int nKey)
-{
-    return &gpAttributes->slot[nKey];
-}
-
-static void ShowCursorById(LPCSTR lpszCursor)
-{
-    HCURSOR hCursor = LoadCursorA(NULL, lpszCursor);
-    if (hCursor != NULL)
-        SetCursor(hCursor);
-}
-
-static int ShowMessage(HWND hDlg, LPCSTR lpszText, UINT uFlags)
-{
-    char szCaption[ATTR_VALUE_SIZE];
-    LoadStringA(ghInstance, IDS_SETUP_CAPTION, szCaption, sizeof(szCaption));
-    return MessageBoxA(hDlg, lpszText, szCaption, uFlags);
-}
-
-static int ShowStringMessage(HWND hDlg, UINT uStringId, UINT uFlags)
-{
-    char szText[ATTR_VALUE_SIZE];
-    LoadStringA(ghInstance, uStringId, szText, sizeof(szText));
-    return ShowMessage(hDlg, szText, uFlags);
-}
 
 static LRESULT SendLocations(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
