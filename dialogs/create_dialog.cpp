@@ -360,6 +360,11 @@ static BOOL OnCommand(HWND hDlg, WPARAM wParam)
 
 extern "C" INT_PTR CALLBACK CreateDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
+    INT_PTR nFrameResult;
+
+    if (HandleFrameMessage(hDlg, uMsg, wParam, lParam, &nFrameResult))
+        return nFrameResult;
+
     switch (uMsg) {
     case WM_INITDIALOG:
         InitDialog(hDlg);
@@ -369,13 +374,6 @@ extern "C" INT_PTR CALLBACK CreateDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, L
     case WM_HELP:
         WinHelpA(hDlg, HELP_FILE, HELP_CONTEXT, HELP_CONTEXT_CREATE);
         return TRUE;
-    case WM_SETTEXT:
-    case WM_NCPAINT:
-    case WM_NCACTIVATE:
-        SetWindowLongA(hDlg, DWL_MSGRESULT, Ctl3dDlgFramePaint(hDlg, uMsg, wParam, lParam));
-        return TRUE;
-    case WM_SYSCOLORCHANGE:
-        return Ctl3dColorChange();
     default:
         return FALSE;
     }

@@ -38,6 +38,23 @@ int ShowCaptionedMessage(HWND hDlg, UINT uStringId, UINT uCaptionId, UINT uFlags
     return MessageBoxA(hDlg, szText, szCaption, uFlags);
 }
 
+BOOL HandleFrameMessage(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, INT_PTR *pnResult)
+{
+    switch (uMsg) {
+    case WM_SETTEXT:
+    case WM_NCPAINT:
+    case WM_NCACTIVATE:
+        SetWindowLongA(hDlg, DWL_MSGRESULT, Ctl3dDlgFramePaint(hDlg, uMsg, wParam, lParam));
+        *pnResult = TRUE;
+        return TRUE;
+    case WM_SYSCOLORCHANGE:
+        *pnResult = Ctl3dColorChange();
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
 /* Centres the dialog over its parent, kept on the desktop: an edge that would leave the
  * desktop is moved onto it, the left and top edges first. A dialog without a parent window of
  * its own is centred on the desktop. */

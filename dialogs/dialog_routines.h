@@ -20,6 +20,10 @@ int ShowStringMessage(HWND hDlg, UINT uStringId, UINT uFlags);
 /* A message box of a string resource under a caption of its own; the user's answer. */
 int ShowCaptionedMessage(HWND hDlg, UINT uStringId, UINT uCaptionId, UINT uFlags);
 
+/* The 3D look's frame and colour messages. TRUE, with the dialog procedure's result, for one of
+ * them; FALSE for any other message. */
+BOOL HandleFrameMessage(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, INT_PTR *pnResult);
+
 void CenterDialog(HWND hDlg);
 LPSTR TrimTrailingWhitespace(LPSTR lpszText, size_t cbSize);
 

@@ -363,14 +363,12 @@ static BOOL OnSetupCommand(HWND hDlg, WPARAM wParam)
  * IDCANCEL when the user gave up and nothing was written. */
 INT_PTR CALLBACK SetupDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
+    INT_PTR nFrameResult;
+
+    if (HandleFrameMessage(hDlg, uMsg, wParam, lParam, &nFrameResult))
+        return nFrameResult;
+
     switch (uMsg) {
-    case WM_SETTEXT:
-    case WM_NCPAINT:
-    case WM_NCACTIVATE:
-        SetWindowLongA(hDlg, DWL_MSGRESULT, Ctl3dDlgFramePaint(hDlg, uMsg, wParam, lParam));
-        return TRUE;
-    case WM_SYSCOLORCHANGE:
-        return Ctl3dColorChange();
     case WM_HELP:
         WinHelpA(hDlg, HELP_FILE, HELP_CONTEXT, HELP_CONTEXT_SETUP);
         return TRUE;
