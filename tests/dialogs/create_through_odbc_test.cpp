@@ -25,9 +25,7 @@ constexpr int kSetupName = 101, kSetupDatabase = 109, kSetupCreate = 110;
 constexpr int kCreateName = 114, kCreateBound = 116, kCreateDictionary = 117;
 
 std::string SetupState(const std::string& name, const std::string& database, int entries, bool ok) {
-    const char* onOff = ok ? "on" : "off";
-    return "state 108 name=\"" + name + "\" description=\"" + kDriver + "\" database=\"" + database +
-           "\" entries=" + std::to_string(entries) + " ok=" + onOff + " test=" + onOff;
+    return dialogtest::SetupState(name, kDriver, database, entries, ok);
 }
 
 class CreateThroughOdbc : public ::testing::Test {

@@ -72,7 +72,7 @@ std::string Selection(const DialogView& dialog, int id) {
     return control != nullptr ? std::to_string(control->currentSelection) : "(none)";
 }
 
-std::string SetupState(const DialogView& dialog) {
+std::string SetupDialogState(const DialogView& dialog) {
     return "state 108 name=" + Quoted(TextOf(dialog, IDC_DSN_NAME)) +
            " description=" + Quoted(TextOf(dialog, IDC_DSN_DESCRIPTION)) +
            " database=" + Quoted(TextOf(dialog, IDC_DATABASE)) +
@@ -80,7 +80,7 @@ std::string SetupState(const DialogView& dialog) {
            " test=" + OnOff(dialog, IDC_TEST);
 }
 
-std::string OptionsState(const DialogView& dialog) {
+std::string OptionsDialogState(const DialogView& dialog) {
     static const struct {
         int id;
         const char* name;
@@ -105,8 +105,8 @@ std::string OptionsState(const DialogView& dialog) {
 
 std::string TranscriptState(const DialogView& dialog) {
     switch (dialog.templateId) {
-        case IDD_DSN_SETUP: return SetupState(dialog);
-        case IDD_OPTIONS: return OptionsState(dialog);
+        case IDD_DSN_SETUP: return SetupDialogState(dialog);
+        case IDD_OPTIONS: return OptionsDialogState(dialog);
         default: return "state " + std::to_string(dialog.templateId);
     }
 }
@@ -168,6 +168,17 @@ std::vector<DialogView> ProbingUser::Views(int templateId) const {
     for (const auto& note : notes_)
         if (note.view.templateId == templateId) views.push_back(note.view);
     return views;
+}
+
+std::string SetupState(const std::string& name, const std::string& description, const std::string& database,
+                       int entries, bool ok) {
+    const char* onOff = ok ? "on" : "off";
+    return "state 108 name=\"" + name + "\" description=\"" + description + "\" database=\"" + database +
+           "\" entries=" + std::to_string(entries) + " ok=" + onOff + " test=" + onOff;
+}
+
+std::string OptionsState(const std::string& mode, const std::string& oem) {
+    return "state 124 mode=" + mode + " oem=" + oem;
 }
 
 std::string Box(const std::string& text, UINT flags, int answer, const std::string& caption) {

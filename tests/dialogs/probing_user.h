@@ -56,6 +56,12 @@ std::string TranscriptState(const talwin::view::DialogView& dialog);
 // Any other dialog: its title.
 std::string StateLine(const talwin::view::DialogView& dialog);
 
+// The state lines of the DSN Setup dialog (OK and Test both on or both off) and of the Options
+// dialog, as a test expects them.
+std::string SetupState(const std::string& name, const std::string& description, const std::string& database,
+                       int entries, bool ok);
+std::string OptionsState(const std::string& mode, const std::string& oem);
+
 // The lines of one message box as TranscriptLines writes them.
 std::string Box(const std::string& text, UINT flags, int answer = IDOK, const std::string& caption = kCaption);
 

@@ -34,9 +34,7 @@ std::string Record(const std::string& text) { return Box(kPrefix + text, 0x10, I
 
 std::string SetupState(const std::string& name, const std::string& database, int entries, bool ok,
                        const std::string& description = dialogtest::kDriver) {
-    const char* onOff = ok ? "on" : "off";
-    return "state 108 name=\"" + name + "\" description=\"" + description + "\" database=\"" + database +
-           "\" entries=" + std::to_string(entries) + " ok=" + onOff + " test=" + onOff;
+    return dialogtest::SetupState(name, description, database, entries, ok);
 }
 
 // A scripted user who can change the world just before the dialog waits for a given step.

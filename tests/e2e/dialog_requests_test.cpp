@@ -22,9 +22,7 @@ using odbcenv::Section;
 
 std::string SetupState(const std::string& name, const std::string& description, const std::string& database,
                        bool ok) {
-    const char* onOff = ok ? "on" : "off";
-    return "state 108 name=\"" + name + "\" description=\"" + description + "\" database=\"" + database +
-           "\" entries=1 ok=" + onOff + " test=" + onOff;
+    return dialogtest::SetupState(name, description, database, 1, ok);
 }
 
 std::string ClientDriver() { return testenv::BuildLibDir() + "/libtalclidr.so"; }
