@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 
 namespace dialogtest {
 namespace {
@@ -127,6 +126,8 @@ std::string StateLine(const DialogView& dialog) {
 }
 
 bool ProbingUser::WaitForInput(HWND dialog) {
+    auto action = actions_.find(++waits_);
+    if (action != actions_.end()) action->second();
     if (auto view = talwin::view::Dialog(dialog))
         notes_.push_back({std::move(*view), true, TranscriptLines(false).size(), TranscriptLines(true).size()});
     return ScriptedFrontEnd::WaitForInput(dialog);

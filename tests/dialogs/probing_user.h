@@ -6,7 +6,9 @@
 #include <talwin/scripted_frontend.h>
 #include <talwin/window_view.h>
 
+#include <functional>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,10 @@ public:
     // The same moments as whole views of the dialog.
     std::vector<talwin::view::DialogView> Views(int templateId) const;
 
+    // Runs `action` just before a dialog waits for input for the `wait`-th time (from 1), so
+    // that a test can change the world at that moment.
+    void BeforeStep(int wait, std::function<void()> action) { actions_[wait] = std::move(action); }
+
 private:
     struct Note {
         talwin::view::DialogView view;
@@ -45,6 +51,8 @@ private:
         std::size_t positionWithCtl3d;
     };
     std::vector<Note> notes_;
+    int waits_ = 0;
+    std::map<int, std::function<void()>> actions_;
 };
 
 // A waiting dialog's "state" line of the transcript.

@@ -1,19 +1,14 @@
 // The DSN Setup dialog's Test button, as a user meets it: ConfigDSN of the library's own
 // objects with a scripted user, the connection test through unixODBC's Driver Manager to the
 // client driver and the stand-in engine. Each test compares the whole transcript with a table.
-#include "library_fixture.h"
+#include "dialog_fixture.h"
 
 #include "catalogue_seed.h"
 #include "client_driver_probe.h"
-#include "odbc_sandbox.h"
-#include "probing_user.h"
 #include "resources/resource.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -37,39 +32,13 @@ std::string SetupState(const std::string& name, const std::string& database, int
     return dialogtest::SetupState(name, description, database, entries, ok);
 }
 
-// A scripted user who can change the world just before the dialog waits for a given step.
-class ActingUser : public dialogtest::ProbingUser {
-public:
-    void BeforeStep(int step, std::function<void()> action) { actions_[step] = std::move(action); }
-    bool WaitForInput(HWND dialog) override {
-        auto action = actions_.find(++waits_);
-        if (action != actions_.end()) action->second();
-        return ProbingUser::WaitForInput(dialog);
-    }
-
-private:
-    int waits_ = 0;
-    std::map<int, std::function<void()>> actions_;
-};
-
-class TestButton : public ::testing::Test {
+class TestButton : public dialogtest::DialogTest {
 protected:
-    TestButton() {
-        coretest::UseLibraryResources();
-        setlocale(LC_ALL, "C.UTF-8");
-        user.OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
-    }
-    ~TestButton() override {
-        EXPECT_EQ(user.PendingSteps(), 0u) << "scripted steps left unused";
-        EXPECT_EQ(probe.LiveHandles(), 0) << "an ODBC handle stays allocated";
-    }
+    ~TestButton() override { EXPECT_EQ(probe.LiveHandles(), 0) << "an ODBC handle stays allocated"; }
 
-    BOOL Configure(WORD request, const std::vector<std::string>& pairs) {
-        const std::string attributes = odbcenv::Attributes(pairs);
-        return ConfigDSN(user.ParentWindow(), request, dialogtest::kDriver, attributes.c_str());
-    }
-    void StoreUserIni(const std::string& section) {
-        testenv::WriteFile(sandbox.UserIni(), "[Old]\nDriver=" + odbcenv::ClientDriverProbe::Path() + "\n" + section);
+    // The data source [Old] of the client driver, with these further keys.
+    void StoreOld(const std::string& section) {
+        StoreUserIni("[Old]\nDriver=" + odbcenv::ClientDriverProbe::Path() + "\n" + section);
     }
     // Presses Test with the user answering each of `boxes` boxes, then Cancel.
     void PressTest(int boxes) {
@@ -78,10 +47,7 @@ protected:
         user.Click(IDCANCEL);
     }
 
-    odbcenv::OdbcSandbox sandbox;
-    testenv::ScopedEnv components{"KSTR_COMPONENT_DIR", testenv::BuildLibDir()};
     odbcenv::ClientDriverProbe probe;
-    ActingUser user;
 };
 
 TEST_F(TestButton, CataloguedDatabaseConnects) {
@@ -97,7 +63,7 @@ TEST_F(TestButton, CataloguedDatabaseConnects) {
 }
 
 TEST_F(TestButton, WarningShowsTheSummaryThenEachRecord) {
-    StoreUserIni("Description=Old\nDBQ=DEMODATA\nOpenMode=0\nTranslationDLL=/nonexistent/libtr.so\n");
+    StoreOld("Description=Old\nDBQ=DEMODATA\nOpenMode=0\nTranslationDLL=/nonexistent/libtr.so\n");
     PressTest(2);
     EXPECT_FALSE(Configure(ODBC_CONFIG_DSN, {"DSN=Old"}));
     EXPECT_EQ(user.Lines(),
@@ -130,7 +96,7 @@ TEST_F(TestButton, RefusedConnectionShowsOnlyTheDriversRecords) {
 // report without being shown; the records before it are shown.
 TEST_F(TestButton, LongRecordEndsTheReport) {
     const std::string path = "/nonexistent/" + std::string(300, 'p') + "/libtr.so";
-    StoreUserIni("Description=Old\nDBQ=DEMODATA\nOpenMode=0\nTranslationDLL=" + path + "\n");
+    StoreOld("Description=Old\nDBQ=DEMODATA\nOpenMode=0\nTranslationDLL=" + path + "\n");
     PressTest(2);
     EXPECT_FALSE(Configure(ODBC_CONFIG_DSN, {"DSN=Old"}));
     EXPECT_EQ(user.Lines(), Join({OpeningLines(),
@@ -140,7 +106,7 @@ TEST_F(TestButton, LongRecordEndsTheReport) {
 
 // What the database box shows at the click counts, not what odbc.ini holds for the DSN.
 TEST_F(TestButton, UsesTheDatabaseBoxNotTheStoredKey) {
-    StoreUserIni("Description=Old\nDBQ=NOSUCH\nOpenMode=0\nTranslationDLL=\n");
+    StoreOld("Description=Old\nDBQ=NOSUCH\nOpenMode=0\nTranslationDLL=\n");
     user.AnswerMessageBox(IDOK);  // the stored database is missing (1016)
     user.Choose(IDC_DATABASE, "DEMODATA");
     PressTest(1);
