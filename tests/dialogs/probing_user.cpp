@@ -188,6 +188,12 @@ std::string Box(const std::string& text, UINT flags, int answer, const std::stri
     return "box \"" + caption + "\" " + hex + " \"" + text + "\" -> " + std::to_string(answer);
 }
 
+std::string SummaryBox(const std::string& text) { return Box(text, MB_ICONINFORMATION, IDOK, "Test Connection"); }
+
+std::string RecordBox(const std::string& record) {
+    return Box("[Kestrine][ODBC Client Interface]" + record, MB_ICONERROR, IDOK, "Errors during connection");
+}
+
 std::vector<std::string> OpeningLines() {
     return {"cursor wait", "cursor arrow", std::string("dialog 108 \"") + kCaption + "\""};
 }

@@ -73,6 +73,10 @@ std::string OptionsState(const std::string& mode, const std::string& oem);
 // The lines of one message box as TranscriptLines writes them.
 std::string Box(const std::string& text, UINT flags, int answer = IDOK, const std::string& caption = kCaption);
 
+// The connection test's boxes: its summary, and one diagnostic record of the client driver.
+std::string SummaryBox(const std::string& text);
+std::string RecordBox(const std::string& record);
+
 // The lines that every add or configure request shows before its dialog: the engine presence
 // check under the wait cursor, then the dialog itself.
 std::vector<std::string> OpeningLines();

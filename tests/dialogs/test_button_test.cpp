@@ -17,15 +17,11 @@ namespace {
 using dialogtest::Box;
 using dialogtest::Join;
 using dialogtest::OpeningLines;
+using dialogtest::RecordBox;
 
-const std::string kPrefix = "[Kestrine][ODBC Client Interface]";
-const std::string kErrors = "Errors during connection";
-const std::string kSuccessful = Box("Connection successful!", 0x40, IDOK, "Test Connection");
-const std::string kWithInfo =
-    Box("Connection completed successful, possibly with a nonfatal error. ", 0x40, IDOK, "Test Connection");
+const std::string kSuccessful = dialogtest::SummaryBox("Connection successful!");
+const std::string kWithInfo = dialogtest::SummaryBox("Connection completed successful, possibly with a nonfatal error. ");
 const std::string kEndCancel = "end 108 -> 2";
-
-std::string Record(const std::string& text) { return Box(kPrefix + text, 0x10, IDOK, kErrors); }
 
 std::string SetupState(const std::string& name, const std::string& database, int entries, bool ok,
                        const std::string& description = dialogtest::kDriver) {
@@ -69,7 +65,7 @@ TEST_F(TestButton, WarningShowsTheSummaryThenEachRecord) {
     EXPECT_EQ(user.Lines(),
               Join({OpeningLines(),
                     {SetupState("Old", "DEMODATA", 1, true, "Old"), "cursor wait", kWithInfo,
-                     Record("The translation library \"/nonexistent/libtr.so\" cannot be loaded (/nonexistent/"
+                     RecordBox("The translation library \"/nonexistent/libtr.so\" cannot be loaded (/nonexistent/"
                             "libtr.so: cannot open shared object file: No such file or directory); the connection "
                             "has no translation"),
                      "cursor arrow", kEndCancel}}));
@@ -88,7 +84,7 @@ TEST_F(TestButton, RefusedConnectionShowsOnlyTheDriversRecords) {
               Join({OpeningLines(),
                     {SetupState("", "", 2, false), SetupState("Fresh", "", 2, false),
                      SetupState("Fresh", "SALES", 2, true), "cursor wait",
-                     Record("[Engine]The database \"SALES\" is not in the engine's catalogue (status 2301)"),
+                     RecordBox("[Engine]The database \"SALES\" is not in the engine's catalogue (status 2301)"),
                      "cursor arrow", kEndCancel}}));
 }
 
@@ -101,7 +97,7 @@ TEST_F(TestButton, LongRecordEndsTheReport) {
     EXPECT_FALSE(Configure(ODBC_CONFIG_DSN, {"DSN=Old"}));
     EXPECT_EQ(user.Lines(), Join({OpeningLines(),
                                   {SetupState("Old", "DEMODATA", 1, true, "Old"), "cursor wait", kWithInfo,
-                                   Record("String data, right truncated"), "cursor arrow", kEndCancel}}));
+                                   RecordBox("String data, right truncated"), "cursor arrow", kEndCancel}}));
 }
 
 // What the database box shows at the click counts, not what odbc.ini holds for the DSN.
