@@ -46,6 +46,21 @@ static void ReadStoredKey(int nKey, LPCSTR lpszKey, LPCSTR lpszDefault)
                                ATTR_VALUE_SIZE, ODBC_INI);
 }
 
+/* A translator slot that the request did not give: empty for a new data source, as stored for
+ * an existing one. */
+static void FillTranslatorSlot(int nKey, LPCSTR lpszKey)
+{
+    AttrSlot *pSlot = Slot(nKey);
+
+    if (pSlot->present == 1)
+        return;
+    if (gfNewDSN)
+        pSlot->value[0] = '\0';
+    else
+        ReadStoredKey(nKey, lpszKey, "");
+    pSlot->present = 1;
+}
+
 static void UpdateButtons(HWND hDlg)
 {
     BOOL fEnable = gfDsnNameEntered && gfDatabaseChosen;
@@ -242,22 +257,8 @@ static BOOL InitSetupDialog(HWND hDlg)
         pSlot->present = 1;
     }
 
-    pSlot = Slot(KEY_TRANSLATEDLL);
-    if (pSlot->present != 1) {
-        if (gfNewDSN)
-            pSlot->value[0] = '\0';
-        else
-            ReadStoredKey(KEY_TRANSLATEDLL, "TranslationDLL", "");
-        pSlot->present = 1;
-    }
-    pSlot = Slot(KEY_TRANSLATEOPTION);
-    if (pSlot->present != 1) {
-        if (gfNewDSN)
-            pSlot->value[0] = '\0';
-        else
-            ReadStoredKey(KEY_TRANSLATEOPTION, "TranslationOption", "");
-        pSlot->present = 1;
-    }
+    FillTranslatorSlot(KEY_TRANSLATEDLL, "TranslationDLL");
+    FillTranslatorSlot(KEY_TRANSLATEOPTION, "TranslationOption");
 
     pSlot = Slot(KEY_DBQ);
     if (pSlot->present != 1 && !gfNewDSN) {
