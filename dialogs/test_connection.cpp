@@ -113,17 +113,13 @@ BOOL TestConnection(HWND hDlg)
     nResult = SQLDriverConnect(hdbc, NULL, (UCHAR *)szConnect, (SWORD)strlen(szConnect), szCompleted,
                                sizeof(szCompleted), &cbCompleted, SQL_DRIVER_COMPLETE);
 
-    if (nResult == SQL_SUCCESS) {
-        ShowCaptionedMessage(hDlg, IDS_CONNECT_SUCCESSFUL, IDS_CONNECT_TEST_CAPTION, MB_ICONINFORMATION);
-        SQLDisconnect(hdbc);
-        ShowCursorById(IDC_ARROW);
-        SQLFreeConnect(hdbc);
-        SQLFreeEnv(henv);
-        return TRUE;
-    }
-    if (nResult == SQL_SUCCESS_WITH_INFO) {
-        ShowCaptionedMessage(hDlg, IDS_CONNECT_WITH_INFO, IDS_CONNECT_TEST_CAPTION, MB_ICONINFORMATION);
-        ShowOdbcErrors(henv, hdbc, SQL_NULL_HSTMT);
+    if (nResult == SQL_SUCCESS || nResult == SQL_SUCCESS_WITH_INFO) {
+        if (nResult == SQL_SUCCESS) {
+            ShowCaptionedMessage(hDlg, IDS_CONNECT_SUCCESSFUL, IDS_CONNECT_TEST_CAPTION, MB_ICONINFORMATION);
+        } else {
+            ShowCaptionedMessage(hDlg, IDS_CONNECT_WITH_INFO, IDS_CONNECT_TEST_CAPTION, MB_ICONINFORMATION);
+            ShowOdbcErrors(henv, hdbc, SQL_NULL_HSTMT);
+        }
         SQLDisconnect(hdbc);
         ShowCursorById(IDC_ARROW);
         SQLFreeConnect(hdbc);
