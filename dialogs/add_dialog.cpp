@@ -7,6 +7,7 @@
 #include "core/attributes.h"
 #include "core/config_dsn.h"
 #include "core/text.h"
+#include "dialogs/dialog_routines.h"
 #include "resources/resource.h"
 
 #include <string.h>
@@ -36,7 +37,7 @@ extern "C" INT_PTR CALLBACK AddDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPAR
         BrowseForLocation(hDlg, wParam);
         return TRUE;
     case IDOK: {
-        LPSTR lpszLocation = gpAttributes->slot[KEY_DATAFILES].value;
+        LPSTR lpszLocation = Slot(KEY_DATAFILES)->value;
         lpszLocation[0] = '\0';
         GetDlgItemTextA(hDlg, IDC_LOCATION, lpszLocation, ATTR_VALUE_SIZE);
         EndDialog(hDlg, IDOK);
@@ -52,7 +53,7 @@ extern "C" INT_PTR CALLBACK AddDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPAR
 
 /* The shell could give no path for the chosen item: the system's description of why, when it
  * has one, and the sentence of our own. */
-static void ReportNoPath(HWND hDlg, LPCSTR lpszCaption)
+static void ReportNoPath(HWND hDlg)
 {
     char szMessage[ATTR_VALUE_SIZE];
     char szSentence[ATTR_VALUE_SIZE];
@@ -69,12 +70,11 @@ static void ReportNoPath(HWND hDlg, LPCSTR lpszCaption)
     if (lpszDescription != NULL)
         LocalFree(lpszDescription);
     AppendText(szMessage, szSentence, ATTR_VALUE_MAX);
-    MessageBoxA(hDlg, szMessage, lpszCaption, MB_OK | MB_ICONINFORMATION);
+    ShowMessage(hDlg, szMessage, MB_OK | MB_ICONINFORMATION);
 }
 
 BOOL BrowseForLocation(HWND hDlg, WPARAM wParam)
 {
-    char szCaption[ATTR_VALUE_SIZE];
     char szTitle[ATTR_VALUE_SIZE];
     char szDisplayName[MAX_PATH];
     char szPath[MAX_PATH];
@@ -82,7 +82,6 @@ BOOL BrowseForLocation(HWND hDlg, WPARAM wParam)
     LPITEMIDLIST pItem;
     BOOL fChosen;
 
-    LoadStringA(ghInstance, IDS_SETUP_CAPTION, szCaption, sizeof(szCaption));
     LoadStringA(ghInstance, IDS_BROWSE_TITLE, szTitle, sizeof(szTitle));
 
     memset(&browseInfo, 0, sizeof(browseInfo));
@@ -104,7 +103,7 @@ BOOL BrowseForLocation(HWND hDlg, WPARAM wParam)
     if (fChosen)
         SetDlgItemTextA(hDlg, LOWORD(wParam) == IDC_BROWSE_DICTIONARY ? IDC_DICTIONARY : IDC_LOCATION, szPath);
     else
-        ReportNoPath(hDlg, szCaption);
+        ReportNoPath(hDlg);
     /* The item is the shell's, handed to us to release. */
     CoTaskMemFree(pItem);
     return fChosen;

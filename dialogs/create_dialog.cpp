@@ -12,6 +12,7 @@
 #include "core/config_dsn.h"
 #include "core/text.h"
 #include "dialogs/add_dialog.h"
+#include "dialogs/dialog_routines.h"
 #include "dialogs/setup_dialog.h"
 #include "engine/catalogue.h"
 #include "engine/status_text.h"
@@ -49,32 +50,6 @@ static const struct {
     {IDS_SECURITY_MIXED, SECURITY_POLICY_MIXED},
     {IDS_SECURITY_DATABASE, SECURITY_POLICY_DATABASE},
 };
-
-static AttrSlot *Slot(int nKey)
-{
-    return &gpAttributes->slot[nKey];
-}
-
-static void ShowCursorById(LPCSTR lpszCursor)
-{
-    HCURSOR hCursor = LoadCursorA(NULL, lpszCursor);
-    if (hCursor != NULL)
-        SetCursor(hCursor);
-}
-
-static int ShowMessage(HWND hDlg, LPCSTR lpszText, UINT uFlags)
-{
-    char szCaption[ATTR_VALUE_SIZE];
-    LoadStringA(ghInstance, IDS_SETUP_CAPTION, szCaption, sizeof(szCaption));
-    return MessageBoxA(hDlg, lpszText, szCaption, uFlags);
-}
-
-static int ShowStringMessage(HWND hDlg, UINT uStringId, UINT uFlags)
-{
-    char szText[ATTR_VALUE_SIZE];
-    LoadStringA(ghInstance, uStringId, szText, sizeof(szText));
-    return ShowMessage(hDlg, szText, uFlags);
-}
 
 static LRESULT SendLocations(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
@@ -385,6 +360,11 @@ static BOOL OnCommand(HWND hDlg, WPARAM wParam)
 
 extern "C" INT_PTR CALLBACK CreateDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
+    INT_PTR nFrameResult;
+
+    if (HandleFrameMessage(hDlg, uMsg, wParam, lParam, &nFrameResult))
+        return nFrameResult;
+
     switch (uMsg) {
     case WM_INITDIALOG:
         InitDialog(hDlg);
@@ -394,13 +374,6 @@ extern "C" INT_PTR CALLBACK CreateDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, L
     case WM_HELP:
         WinHelpA(hDlg, HELP_FILE, HELP_CONTEXT, HELP_CONTEXT_CREATE);
         return TRUE;
-    case WM_SETTEXT:
-    case WM_NCPAINT:
-    case WM_NCACTIVATE:
-        SetWindowLongA(hDlg, DWL_MSGRESULT, Ctl3dDlgFramePaint(hDlg, uMsg, wParam, lParam));
-        return TRUE;
-    case WM_SYSCOLORCHANGE:
-        return Ctl3dColorChange();
     default:
         return FALSE;
     }

@@ -6,6 +6,7 @@
 #include "core/attributes.h"
 #include "core/config_dsn.h"
 #include "core/text.h"
+#include "dialogs/dialog_routines.h"
 #include "installer/odbc_installer.h"
 #include "resources/resource.h"
 
@@ -32,13 +33,6 @@ static const struct {
 /* The order in which OK looks for the checked button. */
 static const int kOkOrder[] = {IDC_MODE_NORMAL, IDC_MODE_READ_ONLY, IDC_MODE_ACCELERATED, IDC_MODE_EXCLUSIVE};
 
-static char gszOptionsCaption[ATTR_VALUE_SIZE];
-
-static AttrSlot *Slot(int nKey)
-{
-    return &gpAttributes->slot[nKey];
-}
-
 static LPCSTR OpenModeValue(int nButton)
 {
     for (size_t i = 0; i < sizeof(kOpenModes) / sizeof(kOpenModes[0]); i++) {
@@ -46,13 +40,6 @@ static LPCSTR OpenModeValue(int nButton)
             return kOpenModes[i].lpszValue;
     }
     return "0";
-}
-
-static void ShowStringMessage(HWND hDlg, UINT uStringId)
-{
-    char szText[ATTR_VALUE_SIZE];
-    LoadStringA(ghInstance, uStringId, szText, sizeof(szText));
-    MessageBoxA(hDlg, szText, gszOptionsCaption, MB_ICONINFORMATION);
 }
 
 /* Checks one radio button; the auto radio buttons of the group clear the others. */
@@ -72,7 +59,7 @@ static void InitOpenMode(HWND hDlg)
     }
     if (pMode->present != 1) {
         CheckOpenMode(hDlg, IDC_MODE_NORMAL);
-        ShowStringMessage(hDlg, IDS_OPEN_MODE_MISSING);
+        ShowStringMessage(hDlg, IDS_OPEN_MODE_MISSING, MB_ICONINFORMATION);
         return;
     }
     for (size_t i = 0; i < sizeof(kOpenModes) / sizeof(kOpenModes[0]); i++) {
@@ -83,7 +70,7 @@ static void InitOpenMode(HWND hDlg)
     }
     /* The stored value itself stays until OK replaces it. */
     CheckOpenMode(hDlg, IDC_MODE_NORMAL);
-    ShowStringMessage(hDlg, IDS_OPEN_MODE_RESET);
+    ShowStringMessage(hDlg, IDS_OPEN_MODE_RESET, MB_ICONINFORMATION);
 }
 
 static void InitTranslator(HWND hDlg)
@@ -131,7 +118,6 @@ static void StoreOptions(HWND hDlg)
 INT_PTR CALLBACK OptionsDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     (void)lParam;
-    LoadStringA(ghInstance, IDS_SETUP_CAPTION, gszOptionsCaption, sizeof(gszOptionsCaption));
 
     switch (uMsg) {
     case WM_HELP:

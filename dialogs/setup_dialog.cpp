@@ -9,6 +9,7 @@
 #include "core/store_dsn.h"
 #include "core/text.h"
 #include "dialogs/create_dialog.h"
+#include "dialogs/dialog_routines.h"
 #include "dialogs/options_dialog.h"
 #include "dialogs/test_connection.h"
 #include "engine/catalogue.h"
@@ -37,37 +38,27 @@ BOOL gfDatabaseCreated = FALSE;
 /* One DSN Setup dialog exists at a time; its state is the module's. */
 static BOOL gfDsnNameEntered = FALSE;
 static BOOL gfDatabaseChosen = FALSE;
-static char gszSetupCaption[ATTR_VALUE_SIZE];
-
-static AttrSlot *Slot(int nKey)
-{
-    return &gpAttributes->slot[nKey];
-}
-
-static void ShowCursorById(LPCSTR lpszCursor)
-{
-    HCURSOR hCursor = LoadCursorA(NULL, lpszCursor);
-    if (hCursor != NULL)
-        SetCursor(hCursor);
-}
-
-static void ShowMessage(HWND hDlg, LPCSTR lpszText, UINT uFlags)
-{
-    MessageBoxA(hDlg, lpszText, gszSetupCaption, uFlags);
-}
-
-static void ShowStringMessage(HWND hDlg, UINT uStringId, UINT uFlags)
-{
-    char szText[ATTR_VALUE_SIZE];
-    LoadStringA(ghInstance, uStringId, szText, sizeof(szText));
-    ShowMessage(hDlg, szText, uFlags);
-}
 
 /* Reads a key of the data source's section into a slot's value. */
 static void ReadStoredKey(int nKey, LPCSTR lpszKey, LPCSTR lpszDefault)
 {
     SQLGetPrivateProfileString(Slot(KEY_DSN)->value, lpszKey, lpszDefault, Slot(nKey)->value,
                                ATTR_VALUE_SIZE, ODBC_INI);
+}
+
+/* A translator slot that the request did not give: empty for a new data source, as stored for
+ * an existing one. */
+static void FillTranslatorSlot(int nKey, LPCSTR lpszKey)
+{
+    AttrSlot *pSlot = Slot(nKey);
+
+    if (pSlot->present == 1)
+        return;
+    if (gfNewDSN)
+        pSlot->value[0] = '\0';
+    else
+        ReadStoredKey(nKey, lpszKey, "");
+    pSlot->present = 1;
 }
 
 static void UpdateButtons(HWND hDlg)
@@ -266,22 +257,8 @@ static BOOL InitSetupDialog(HWND hDlg)
         pSlot->present = 1;
     }
 
-    pSlot = Slot(KEY_TRANSLATEDLL);
-    if (pSlot->present != 1) {
-        if (gfNewDSN)
-            pSlot->value[0] = '\0';
-        else
-            ReadStoredKey(KEY_TRANSLATEDLL, "TranslationDLL", "");
-        pSlot->present = 1;
-    }
-    pSlot = Slot(KEY_TRANSLATEOPTION);
-    if (pSlot->present != 1) {
-        if (gfNewDSN)
-            pSlot->value[0] = '\0';
-        else
-            ReadStoredKey(KEY_TRANSLATEOPTION, "TranslationOption", "");
-        pSlot->present = 1;
-    }
+    FillTranslatorSlot(KEY_TRANSLATEDLL, "TranslationDLL");
+    FillTranslatorSlot(KEY_TRANSLATEOPTION, "TranslationOption");
 
     pSlot = Slot(KEY_DBQ);
     if (pSlot->present != 1 && !gfNewDSN) {
@@ -387,16 +364,12 @@ static BOOL OnSetupCommand(HWND hDlg, WPARAM wParam)
  * IDCANCEL when the user gave up and nothing was written. */
 INT_PTR CALLBACK SetupDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    LoadStringA(ghInstance, IDS_SETUP_CAPTION, gszSetupCaption, sizeof(gszSetupCaption));
+    INT_PTR nFrameResult;
+
+    if (HandleFrameMessage(hDlg, uMsg, wParam, lParam, &nFrameResult))
+        return nFrameResult;
 
     switch (uMsg) {
-    case WM_SETTEXT:
-    case WM_NCPAINT:
-    case WM_NCACTIVATE:
-        SetWindowLongA(hDlg, DWL_MSGRESULT, Ctl3dDlgFramePaint(hDlg, uMsg, wParam, lParam));
-        return TRUE;
-    case WM_SYSCOLORCHANGE:
-        return Ctl3dColorChange();
     case WM_HELP:
         WinHelpA(hDlg, HELP_FILE, HELP_CONTEXT, HELP_CONTEXT_SETUP);
         return TRUE;
@@ -427,57 +400,4 @@ INT_PTR CALLBACK HelpDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
     default:
         return FALSE;
     }
-}
-
-/* Centres the dialog over its parent, kept on the desktop: an edge that would leave the
- * desktop is moved onto it, the left and top edges first. A dialog without a parent window of
- * its own is centred on the desktop. */
-void CenterDialog(HWND hDlg)
-{
-    RECT rcParent, rcDialog, rcDesktop;
-    HWND hParent = GetParent(hDlg);
-    int nWidth, nHeight, x, y;
-
-    GetWindowRect(GetDesktopWindow(), &rcDesktop);
-    if (hParent == NULL || !GetWindowRect(hParent, &rcParent))
-        rcParent = rcDesktop;
-    if (!GetWindowRect(hDlg, &rcDialog))
-        return;
-
-    nWidth = rcDialog.right - rcDialog.left;
-    nHeight = rcDialog.bottom - rcDialog.top;
-    x = rcParent.left + ((rcParent.right - rcParent.left) - nWidth) / 2;
-    y = rcParent.top + ((rcParent.bottom - rcParent.top) - nHeight) / 2;
-
-    if (x < rcDesktop.left)
-        x = rcDesktop.left;
-    else if (x + nWidth > rcDesktop.right)
-        x = rcDesktop.right - nWidth;
-    if (y < rcDesktop.top)
-        y = rcDesktop.top;
-    else if (y + nHeight > rcDesktop.bottom)
-        y = rcDesktop.bottom - nHeight;
-
-    MoveWindow(hDlg, x, y, nWidth, nHeight, TRUE);
-}
-
-/* Ends the text before its trailing carriage returns, line feeds, tabs and blanks. Looks at no
- * byte beyond cbSize; a text that fills its buffer without a NUL is ended at its last byte. */
-LPSTR TrimTrailingWhitespace(LPSTR lpszText, size_t cbSize)
-{
-    size_t cbText;
-
-    if (lpszText == NULL || cbSize == 0)
-        return lpszText;
-    cbText = strnlen(lpszText, cbSize);
-    if (cbText == cbSize)
-        cbText--;
-    while (cbText > 0) {
-        char ch = lpszText[cbText - 1];
-        if (ch != '\r' && ch != '\n' && ch != '\t' && ch != ' ')
-            break;
-        cbText--;
-    }
-    lpszText[cbText] = '\0';
-    return lpszText;
 }

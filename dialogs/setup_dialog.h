@@ -1,4 +1,4 @@
-/* The DSN Setup dialog, and the small routines the dialogs share. */
+/* The DSN Setup dialog and the modeless help window. */
 #ifndef TALSETUP_SETUP_DIALOG_H
 #define TALSETUP_SETUP_DIALOG_H
 
@@ -9,8 +9,5 @@ extern BOOL gfDatabaseCreated;
 
 extern "C" INT_PTR CALLBACK SetupDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 extern "C" INT_PTR CALLBACK HelpDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
-
-void CenterDialog(HWND hDlg);
-LPSTR TrimTrailingWhitespace(LPSTR lpszText, size_t cbSize);
 
 #endif

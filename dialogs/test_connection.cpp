@@ -1,6 +1,7 @@
 #include "dialogs/test_connection.h"
 
 #include "core/config_dsn.h"
+#include "dialogs/dialog_routines.h"
 #include "resources/resource.h"
 
 #include <sqlext.h>
@@ -14,13 +15,6 @@
 
 static const CHAR gszDbqKeyword[] = "DBQ";
 static const CHAR gszTranslatorKeyword[] = "TranslationDLL";
-
-static void ShowCursorById(LPCSTR lpszCursor)
-{
-    HCURSOR hCursor = LoadCursorA(NULL, lpszCursor);
-    if (hCursor != NULL)
-        SetCursor(hCursor);
-}
 
 /* A value that the Driver Manager or the driver could read as more than one value: a ";" that
  * would end it, a brace, or blanks at its ends that a reader would trim. */
@@ -95,8 +89,6 @@ BOOL TestConnection(HWND hDlg)
 {
     static CHAR szConnect[CONNECT_STRING_SIZE];
     UCHAR szCompleted[COMPLETED_STRING_SIZE];
-    CHAR szText[ATTR_VALUE_SIZE];
-    CHAR szCaption[ATTR_VALUE_SIZE];
     SWORD cbCompleted = 0;
     HENV henv = SQL_NULL_HENV;
     HDBC hdbc = SQL_NULL_HDBC;
@@ -106,9 +98,7 @@ BOOL TestConnection(HWND hDlg)
 
     if (SQLAllocEnv(&henv) != SQL_SUCCESS) {
         ShowCursorById(IDC_ARROW);
-        LoadStringA(ghInstance, IDS_CONNECT_NO_ENVIRONMENT, szText, sizeof(szText));
-        LoadStringA(ghInstance, IDS_CONNECT_ERRORS_CAPTION, szCaption, sizeof(szCaption));
-        MessageBoxA(hDlg, szText, szCaption, MB_ICONERROR);
+        ShowCaptionedMessage(hDlg, IDS_CONNECT_NO_ENVIRONMENT, IDS_CONNECT_ERRORS_CAPTION, MB_ICONERROR);
         return FALSE;
     }
 
@@ -119,25 +109,17 @@ BOOL TestConnection(HWND hDlg)
         return FALSE;
     }
 
-    ComposeTestConnectString(szConnect, gpAttributes->slot[KEY_DBQ].value,
-                             gpAttributes->slot[KEY_TRANSLATEDLL].value);
+    ComposeTestConnectString(szConnect, Slot(KEY_DBQ)->value, Slot(KEY_TRANSLATEDLL)->value);
     nResult = SQLDriverConnect(hdbc, NULL, (UCHAR *)szConnect, (SWORD)strlen(szConnect), szCompleted,
                                sizeof(szCompleted), &cbCompleted, SQL_DRIVER_COMPLETE);
 
-    LoadStringA(ghInstance, IDS_CONNECT_TEST_CAPTION, szCaption, sizeof(szCaption));
-    if (nResult == SQL_SUCCESS) {
-        LoadStringA(ghInstance, IDS_CONNECT_SUCCESSFUL, szText, sizeof(szText));
-        MessageBoxA(hDlg, szText, szCaption, MB_ICONINFORMATION);
-        SQLDisconnect(hdbc);
-        ShowCursorById(IDC_ARROW);
-        SQLFreeConnect(hdbc);
-        SQLFreeEnv(henv);
-        return TRUE;
-    }
-    if (nResult == SQL_SUCCESS_WITH_INFO) {
-        LoadStringA(ghInstance, IDS_CONNECT_WITH_INFO, szText, sizeof(szText));
-        MessageBoxA(hDlg, szText, szCaption, MB_ICONINFORMATION);
-        ShowOdbcErrors(henv, hdbc, SQL_NULL_HSTMT);
+    if (nResult == SQL_SUCCESS || nResult == SQL_SUCCESS_WITH_INFO) {
+        if (nResult == SQL_SUCCESS) {
+            ShowCaptionedMessage(hDlg, IDS_CONNECT_SUCCESSFUL, IDS_CONNECT_TEST_CAPTION, MB_ICONINFORMATION);
+        } else {
+            ShowCaptionedMessage(hDlg, IDS_CONNECT_WITH_INFO, IDS_CONNECT_TEST_CAPTION, MB_ICONINFORMATION);
+            ShowOdbcErrors(henv, hdbc, SQL_NULL_HSTMT);
+        }
         SQLDisconnect(hdbc);
         ShowCursorById(IDC_ARROW);
         SQLFreeConnect(hdbc);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "diagnostics.h"
+#include "handles.h"
 
 #include <sql.h>
 
@@ -30,6 +31,22 @@ SQLRETURN RunEntry(Diagnostics& diagnostics, Body&& body) noexcept {
         }
     }
     return diagnostics.Finish(SQL_ERROR);
+}
+
+// The frame on the environment or the connection that `handle` names. A handle that is none
+// of the driver's is SQL_INVALID_HANDLE, with no diagnostics to post them to.
+template <typename Body>
+SQLRETURN OnEnvironment(SQLHANDLE handle, Body&& body) noexcept {
+    Environment* environment = handles::FindEnvironment(handle);
+    if (environment == nullptr) return SQL_INVALID_HANDLE;
+    return RunEntry(environment->diagnostics, [&]() -> SQLRETURN { return body(*environment); });
+}
+
+template <typename Body>
+SQLRETURN OnConnection(SQLHANDLE handle, Body&& body) noexcept {
+    ConnectionHandle* connection = handles::FindConnection(handle);
+    if (connection == nullptr) return SQL_INVALID_HANDLE;
+    return RunEntry(connection->diagnostics, [&]() -> SQLRETURN { return body(*connection); });
 }
 
 }  // namespace kstr::clidr

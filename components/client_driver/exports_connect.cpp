@@ -33,18 +33,16 @@ bool IsCompletionMode(SQLUSMALLINT mode) {
 KSTR_CLIDR_EXPORT SQLRETURN SQL_API SQLConnect(SQLHDBC hdbc, SQLCHAR* serverName, SQLSMALLINT serverLength,
                                                SQLCHAR* userName, SQLSMALLINT userLength,
                                                SQLCHAR* authentication, SQLSMALLINT authenticationLength) {
-    ConnectionHandle* handle = handles::FindConnection(hdbc);
-    if (handle == nullptr) return SQL_INVALID_HANDLE;
-    return RunEntry(handle->diagnostics, [&]() -> SQLRETURN {
-        if (RefuseIfConnected(*handle) != SQL_SUCCESS) return SQL_ERROR;
+    return OnConnection(hdbc, [&](ConnectionHandle& handle) -> SQLRETURN {
+        if (RefuseIfConnected(handle) != SQL_SUCCESS) return SQL_ERROR;
         std::string_view dataSource, user, password;
         if (!TextArgument(serverName, serverLength, dataSource) || !TextArgument(userName, userLength, user) ||
             !TextArgument(authentication, authenticationLength, password))
-            return InvalidLength(handle->diagnostics);
+            return InvalidLength(handle.diagnostics);
         std::vector<Attribute> pairs{{"DSN", std::string(dataSource)}};
         if (!user.empty()) pairs.push_back({"UID", std::string(user)});
         if (!password.empty()) pairs.push_back({"PWD", std::string(password)});
-        return handle->connection.Connect(pairs, handle->diagnostics, nullptr);
+        return handle.connection.Connect(pairs, handle.diagnostics, nullptr);
     });
 }
 
@@ -54,11 +52,9 @@ KSTR_CLIDR_EXPORT SQLRETURN SQL_API SQLDriverConnect(SQLHDBC hdbc, SQLHWND /*hwn
                                                      SQLSMALLINT inLength, SQLCHAR* outString,
                                                      SQLSMALLINT outSize, SQLSMALLINT* outLength,
                                                      SQLUSMALLINT completion) {
-    ConnectionHandle* handle = handles::FindConnection(hdbc);
-    if (handle == nullptr) return SQL_INVALID_HANDLE;
-    return RunEntry(handle->diagnostics, [&]() -> SQLRETURN {
-        Diagnostics& diagnostics = handle->diagnostics;
-        if (RefuseIfConnected(*handle) != SQL_SUCCESS) return SQL_ERROR;
+    return OnConnection(hdbc, [&](ConnectionHandle& handle) -> SQLRETURN {
+        Diagnostics& diagnostics = handle.diagnostics;
+        if (RefuseIfConnected(handle) != SQL_SUCCESS) return SQL_ERROR;
         if (!IsCompletionMode(completion)) {
             diagnostics.Post(sqlstate::kInvalidCompletion, "The driver completion mode is not valid");
             return SQL_ERROR;
@@ -75,7 +71,7 @@ KSTR_CLIDR_EXPORT SQLRETURN SQL_API SQLDriverConnect(SQLHDBC hdbc, SQLHWND /*hwn
         }
         std::string completed;
         SQLRETURN result =
-            handle->connection.Connect(std::get<std::vector<Attribute>>(parsed), diagnostics, &completed);
+            handle.connection.Connect(std::get<std::vector<Attribute>>(parsed), diagnostics, &completed);
         if (!SQL_SUCCEEDED(result)) return result;
 
         StoreLength(outLength, completed.size());
@@ -88,14 +84,12 @@ KSTR_CLIDR_EXPORT SQLRETURN SQL_API SQLDriverConnect(SQLHDBC hdbc, SQLHWND /*hwn
 }
 
 KSTR_CLIDR_EXPORT SQLRETURN SQL_API SQLDisconnect(SQLHDBC hdbc) {
-    ConnectionHandle* handle = handles::FindConnection(hdbc);
-    if (handle == nullptr) return SQL_INVALID_HANDLE;
-    return RunEntry(handle->diagnostics, [&]() -> SQLRETURN {
-        if (!handle->connection.Connected()) {
-            handle->diagnostics.Post(sqlstate::kNotConnected, "The connection is not open");
+    return OnConnection(hdbc, [&](ConnectionHandle& handle) -> SQLRETURN {
+        if (!handle.connection.Connected()) {
+            handle.diagnostics.Post(sqlstate::kNotConnected, "The connection is not open");
             return SQL_ERROR;
         }
-        handle->connection.Disconnect();
+        handle.connection.Disconnect();
         return SQL_SUCCESS;
     });
 }

@@ -16,17 +16,15 @@ SQLRETURN AllocateEnvironment(SQLHANDLE* output) {
 }
 
 SQLRETURN AllocateConnection(SQLHANDLE input, SQLHANDLE* output) {
-    Environment* environment = handles::FindEnvironment(input);
-    if (environment == nullptr) return SQL_INVALID_HANDLE;
-    return RunEntry(environment->diagnostics, [&]() -> SQLRETURN {
-        if (environment->odbcVersion == 0) {
-            environment->diagnostics.Post(sqlstate::kSequenceError,
-                                          "The ODBC version of the environment has not been set");
+    return OnEnvironment(input, [&](Environment& environment) -> SQLRETURN {
+        if (environment.odbcVersion == 0) {
+            environment.diagnostics.Post(sqlstate::kSequenceError,
+                                         "The ODBC version of the environment has not been set");
             return SQL_ERROR;
         }
-        ConnectionHandle* connection = handles::NewConnection(*environment);
+        ConnectionHandle* connection = handles::NewConnection(environment);
         if (connection == nullptr) {
-            environment->diagnostics.Post(sqlstate::kNoMemory, "Memory allocation error");
+            environment.diagnostics.Post(sqlstate::kNoMemory, "Memory allocation error");
             return SQL_ERROR;
         }
         *output = connection;
@@ -35,17 +33,15 @@ SQLRETURN AllocateConnection(SQLHANDLE input, SQLHANDLE* output) {
 }
 
 SQLRETURN RefuseStatementOrDescriptor(SQLSMALLINT type, SQLHANDLE input, SQLHANDLE* output) {
-    ConnectionHandle* connection = handles::FindConnection(input);
-    if (connection == nullptr) return SQL_INVALID_HANDLE;
-    return RunEntry(connection->diagnostics, [&]() -> SQLRETURN {
+    return OnConnection(input, [&](ConnectionHandle& connection) -> SQLRETURN {
         *output = SQL_NULL_HANDLE;
-        if (!connection->connection.Connected()) {
-            connection->diagnostics.Post(sqlstate::kNotConnected, "The connection is not open");
+        if (!connection.connection.Connected()) {
+            connection.diagnostics.Post(sqlstate::kNotConnected, "The connection is not open");
             return SQL_ERROR;
         }
-        connection->diagnostics.Post(sqlstate::kNotImplemented,
-                                     type == SQL_HANDLE_STMT ? "This driver runs no statements"
-                                                             : "This driver has no descriptors");
+        connection.diagnostics.Post(sqlstate::kNotImplemented,
+                                    type == SQL_HANDLE_STMT ? "This driver runs no statements"
+                                                            : "This driver has no descriptors");
         return SQL_ERROR;
     });
 }

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <ostream>
 
 // The library's objects are linked with --wrap=calloc: their calls come here first.
@@ -25,10 +24,8 @@ extern "C" void* __wrap_calloc(std::size_t count, std::size_t size) {
 
 namespace createtest {
 
-std::string Box(UINT flags, const std::string& text, int answer) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%X", flags);
-    return std::string("box \"") + kCaption + "\" " + hex + " \"" + text + "\" -> " + std::to_string(answer);
+DialogUser::DialogUser() {
+    OnFailure([](const std::string& what) { ADD_FAILURE() << "scripted front end: " << what; });
 }
 
 void FailNextAllocationOf(std::size_t bytes) { gFailingSize = bytes; }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "catalogue_files.h"
-#include "dialog_user.h"
+#include "probing_user.h"
 
 #include "../core/library_fixture.h"
 #include "../engine/component_dir.h"
@@ -18,10 +18,16 @@
 
 namespace createtest {
 
-inline constexpr const char* kCaption = "Kestrine ODBC Engine DSN Setup";
-
 // A transcript line of a message box of the dialogs.
-std::string Box(UINT flags, const std::string& text, int answer = IDOK);
+inline std::string Box(UINT flags, const std::string& text, int answer = IDOK) {
+    return dialogtest::Box(text, flags, answer);
+}
+
+// The probing user, with every step that goes against the script failing the running test.
+class DialogUser : public dialogtest::ProbingUser {
+public:
+    DialogUser();
+};
 
 // The next allocation of exactly `bytes` bytes that the library's own code asks for fails, as
 // when memory runs out.

@@ -3,12 +3,7 @@
 // What it leaves is read back from odbc.ini, with unixODBC's odbcinst, from the catalogue and
 // from the disk.
 #include "catalogue_files.h"
-#include "odbc_sandbox.h"
-#include "probing_user.h"
-
-#include <gtest/gtest.h>
-
-#include <odbcinst.h>
+#include "odbc_request_fixture.h"
 
 #include <filesystem>
 
@@ -25,20 +20,11 @@ constexpr int kSetupName = 101, kSetupDatabase = 109, kSetupCreate = 110;
 constexpr int kCreateName = 114, kCreateBound = 116, kCreateDictionary = 117;
 
 std::string SetupState(const std::string& name, const std::string& database, int entries, bool ok) {
-    const char* onOff = ok ? "on" : "off";
-    return "state 108 name=\"" + name + "\" description=\"" + kDriver + "\" database=\"" + database +
-           "\" entries=" + std::to_string(entries) + " ok=" + onOff + " test=" + onOff;
+    return dialogtest::SetupState(name, kDriver, database, entries, ok);
 }
 
-class CreateThroughOdbc : public ::testing::Test {
+class CreateThroughOdbc : public dialogtest::OdbcRequestTest {
 protected:
-    CreateThroughOdbc() { user.OnFailure([](const std::string& what) { ADD_FAILURE() << what; }); }
-    ~CreateThroughOdbc() override { EXPECT_EQ(user.PendingSteps(), 0u); }
-
-    BOOL Request(WORD request, const Lines& pairs) {
-        const std::string attributes = odbcenv::Attributes(pairs);
-        return SQLConfigDataSource(user.ParentWindow(), request, kDriver, attributes.c_str());
-    }
     // The Create Database dialog of the Create... button, filled in for a bound database.
     void CreateBound(const std::string& name, const std::string& dictionary) {
         user.Click(kSetupCreate);
@@ -48,19 +34,6 @@ protected:
         user.Type(kCreateDictionary, dictionary);
         user.Click(IDOK);
     }
-    Lines Listed() const {
-        Lines names;
-        const std::string output = sandbox.RunProgram("odbcinst -q -s").output;
-        for (size_t start = 0, end; start < output.size(); start = end + 1) {
-            end = std::min(output.find('\n', start), output.size());
-            const std::string line = output.substr(start, end - start);
-            if (line.size() > 2 && line.front() == '[' && line.back() == ']') names.push_back(line.substr(1, line.size() - 2));
-        }
-        return names;
-    }
-
-    OdbcSandbox sandbox;
-    dialogtest::ProbingUser user;
 };
 
 TEST_F(CreateThroughOdbc, CreatedDatabaseIsChosenStoredAndListedByTheNextDialog) {

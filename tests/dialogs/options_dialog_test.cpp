@@ -14,14 +14,11 @@ using dialogtest::DialogTest;
 using dialogtest::Join;
 using dialogtest::kDriver;
 using dialogtest::OpeningLines;
+using dialogtest::OptionsState;
 
 const std::string kOpenOptions = "dialog 124 \"Options\"";
 const std::string k1013 = Box("The OpenMode value for this DSN was not set or was out of range. The OpenMode value is now set to the default 'NORMAL' mode.", 0x40);
 const std::string k1034 = Box("Failed to retrieve the DSN's OpenMode value. It might have been deleted. The OpenMode value is now set to the default 'NORMAL' mode.", 0x40);
-
-std::string OptionsState(const std::string& mode, const std::string& oem) {
-    return "state 124 mode=" + mode + " oem=" + oem;
-}
 
 class OptionsDialog : public DialogTest {
 protected:

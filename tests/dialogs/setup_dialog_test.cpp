@@ -17,18 +17,12 @@ using dialogtest::DialogTest;
 using dialogtest::Join;
 using dialogtest::kDriver;
 using dialogtest::OpeningLines;
+using dialogtest::SetupState;
 using odbcenv::Section;
 
 const std::vector<std::string> kStoring = {"cursor wait", "cursor arrow"};
 const std::string kEndOk = "end 108 -> 1";
 const std::string kEndCancel = "end 108 -> 2";
-
-std::string SetupState(const std::string& name, const std::string& description, const std::string& database,
-                       int entries, bool ok) {
-    const char* onOff = ok ? "on" : "off";
-    return "state 108 name=\"" + name + "\" description=\"" + description + "\" database=\"" + database +
-           "\" entries=" + std::to_string(entries) + " ok=" + onOff + " test=" + onOff;
-}
 
 std::string StatusText(WORD status) {
     char text[STATUS_TEXT_BUFFER_SIZE] = {};

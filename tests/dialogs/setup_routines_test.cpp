@@ -2,6 +2,7 @@
 // help window that centres and closes itself, and the trimming of a database name.
 #include "dialog_fixture.h"
 
+#include "dialogs/dialog_routines.h"
 #include "dialogs/setup_dialog.h"
 #include "resources/resource.h"
 

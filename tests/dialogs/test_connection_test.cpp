@@ -5,6 +5,7 @@
 #include "client_driver_probe.h"
 #include "dialogs/test_connection.h"
 #include "odbc_sandbox.h"
+#include "probing_user.h"
 
 #include <talwin/scripted_frontend.h>
 
@@ -19,16 +20,12 @@
 namespace {
 
 using coretest::AttributeRecord;
+using dialogtest::RecordBox;
+using dialogtest::SummaryBox;
 using odbcenv::ClientDriverProbe;
 using odbcenv::OdbcSandbox;
 
-const std::string kPrefix = "[Kestrine][ODBC Client Interface]";
 const std::string kWithInfo = "Connection completed successful, possibly with a nonfatal error. ";
-
-std::string SummaryBox(const std::string& text) { return "box \"Test Connection\" 0x40 \"" + text + "\" -> 1"; }
-std::string RecordBox(const std::string& text) {
-    return "box \"Errors during connection\" 0x10 \"" + kPrefix + text + "\" -> 1";
-}
 
 class ConnectionTest : public ::testing::Test {
 protected:

@@ -1,14 +1,8 @@
 // Requests with a parent window through unixODBC's SQLConfigDataSource: the installed library
 // runs its DSN Setup dialog for the scripted user, and what it stored is read back from the
 // file and with unixODBC's own odbcinst.
-#include "odbc_sandbox.h"
-#include "probing_user.h"
+#include "odbc_request_fixture.h"
 
-#include <gtest/gtest.h>
-
-#include <odbcinst.h>
-
-#include <algorithm>
 #include <ostream>
 
 namespace {
@@ -22,9 +16,7 @@ using odbcenv::Section;
 
 std::string SetupState(const std::string& name, const std::string& description, const std::string& database,
                        bool ok) {
-    const char* onOff = ok ? "on" : "off";
-    return "state 108 name=\"" + name + "\" description=\"" + description + "\" database=\"" + database +
-           "\" entries=1 ok=" + onOff + " test=" + onOff;
+    return dialogtest::SetupState(name, description, database, 1, ok);
 }
 
 std::string ClientDriver() { return testenv::BuildLibDir() + "/libtalclidr.so"; }
@@ -36,38 +28,14 @@ Section Keys(const std::string& description, const std::string& openMode) {
                    {"Driver", ClientDriver()}};
 }
 
-class DialogRequests : public ::testing::Test {
+class DialogRequests : public dialogtest::OdbcRequestTest {
 protected:
-    DialogRequests() { user.OnFailure([](const std::string& what) { ADD_FAILURE() << what; }); }
-    ~DialogRequests() override { EXPECT_EQ(user.PendingSteps(), 0u); }
-
-    BOOL Request(HWND parent, WORD request, const std::vector<std::string>& pairs) {
-        const std::string attributes = Attributes(pairs);
-        return SQLConfigDataSource(parent, request, kDriver, attributes.c_str());
-    }
-    std::optional<Section> Stored(const std::string& name) const {
-        return OdbcSandbox::ReadSection(sandbox.UserIni(), name);
-    }
     void StoreOldAndOther() {
         testenv::WriteFile(sandbox.UserIni(),
                            std::string("[Old]\nDriver=") + kDriver +
                                "\nDescription=Old one\nDBQ=DEMODATA\nOpenMode=1\nTranslationDLL=\nTranslationOption=\n"
                                "ReplicationSystem=Yes\n\n[Other]\nDriver=" + kDriver +
                                "\nDescription=Other one\nDBQ=DEMODATA\nOpenMode=0\n");
-    }
-    // The data sources unixODBC's odbcinst lists.
-    std::vector<std::string> Listed() const {
-        const auto run = sandbox.RunProgram("odbcinst -q -s");
-        std::vector<std::string> names;
-        std::size_t start = 0;
-        while (start < run.output.size()) {
-            const auto end = std::min(run.output.find('\n', start), run.output.size());
-            const std::string line = run.output.substr(start, end - start);
-            if (line.size() > 2 && line.front() == '[' && line.back() == ']') names.push_back(line.substr(1, line.size() - 2));
-            start = end + 1;
-        }
-        std::sort(names.begin(), names.end());
-        return names;
     }
     // The transcript without the frame painting that the window manager asks for on its own.
     std::vector<std::string> Lines() const {
@@ -77,9 +45,6 @@ protected:
         });
         return lines;
     }
-
-    OdbcSandbox sandbox;
-    dialogtest::ProbingUser user;
 };
 
 TEST_F(DialogRequests, AddReachesTheDialogBetweenTheCtl3dCalls) {

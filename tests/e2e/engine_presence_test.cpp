@@ -1,6 +1,7 @@
 // The engine presence check of add and configure requests, with the stand-in engine in each of
 // its states (engine.ini of the data folder).
 #include "odbc_sandbox.h"
+#include "system_texts.h"
 
 #include <talwin/scripted_frontend.h>
 
@@ -14,9 +15,7 @@ namespace {
 using odbcenv::Attributes;
 using odbcenv::OdbcSandbox;
 
-constexpr const char* kNoEngine =
-    "Cannot connect to Kestrine.SQL Server or Kestrine Workstation Engine. Make sure either the "
-    "Kestrine.SQL Server is started or Kestrine.SQL Workstation Engine is installed.";
+using testenv::kNoEngine;
 
 struct EngineCase {
     const char* name;

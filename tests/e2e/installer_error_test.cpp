@@ -2,6 +2,7 @@
 // defines for the case, with the text a user would have read (and the engine's status text),
 // for SQLInstallerError and for the tools that print it.
 #include "odbc_sandbox.h"
+#include "system_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,7 @@ namespace {
 using odbcenv::Attributes;
 using odbcenv::OdbcSandbox;
 
-constexpr const char* kNoEngine =
-    "Cannot connect to Kestrine.SQL Server or Kestrine Workstation Engine. Make sure either the "
-    "Kestrine.SQL Server is started or Kestrine.SQL Workstation Engine is installed.";
+using testenv::kNoEngine;
 constexpr const char* kLookupFailed = "Failed to gather information on the remote database. ";
 constexpr const char* kReplicationWarning =
     "This data source is used by the Kestrine replication process. If you remove it, the "

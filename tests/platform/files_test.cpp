@@ -14,13 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Windows(const fs::path& path) {
-    std::string text = path.string();
-    for (char& c : text)
-        if (c == '/') c = '\\';
-    return text;
-}
-
 HANDLE OpenForSize(const std::string& name) {
     return CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -29,7 +22,7 @@ HANDLE OpenForSize(const std::string& name) {
 TEST(Files, ExistingFileOpensByItsWindowsPathAndTellsItsSize) {
     testenv::TempDir dir;
     testenv::WriteFile(dir / "talsetup.hlp", std::string(19999, 'x'));
-    HANDLE file = OpenForSize(Windows(dir / "talsetup.hlp"));
+    HANDLE file = OpenForSize(testenv::WindowsPath(dir / "talsetup.hlp"));
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD high = 77;
     EXPECT_EQ(GetFileSize(file, &high), 19999u);
@@ -56,9 +49,9 @@ TEST(Files, OpenExistingFailsWithTheWin32Reason) {
         DWORD error;
     };
     const Case cases[] = {
-        {Windows(dir / "missing.dll"), ERROR_FILE_NOT_FOUND},
-        {Windows(dir / "no-folder" / "missing.dll"), ERROR_PATH_NOT_FOUND},
-        {Windows(dir.path()), ERROR_ACCESS_DENIED},
+        {testenv::WindowsPath(dir / "missing.dll"), ERROR_FILE_NOT_FOUND},
+        {testenv::WindowsPath(dir / "no-folder" / "missing.dll"), ERROR_PATH_NOT_FOUND},
+        {testenv::WindowsPath(dir.path()), ERROR_ACCESS_DENIED},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(OpenForSize(c.name), INVALID_HANDLE_VALUE) << c.name;
@@ -91,7 +84,7 @@ class MoveFileTest : public ::testing::Test {
 protected:
     std::string Write(const std::string& name, const std::string& text) {
         testenv::WriteFile(dir_ / name, text);
-        return Windows(dir_ / name);
+        return testenv::WindowsPath(dir_ / name);
     }
     std::string Read(const std::string& name) { return testenv::ReadFile(dir_ / name); }
     testenv::TempDir dir_;
@@ -117,8 +110,8 @@ TEST_F(MoveFileTest, WithoutReplaceAnExistingTargetIsKept) {
 }
 
 TEST_F(MoveFileTest, MissingSourceIsFileNotFound) {
-    std::string from = Windows(dir_ / "missing.dll");
-    std::string to = Windows(dir_ / "target.dll");
+    std::string from = testenv::WindowsPath(dir_ / "missing.dll");
+    std::string to = testenv::WindowsPath(dir_ / "target.dll");
     EXPECT_FALSE(MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }

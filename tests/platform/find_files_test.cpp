@@ -15,13 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Windows(const fs::path& path) {
-    std::string text = path.string();
-    for (char& c : text)
-        if (c == '/') c = '\\';
-    return text;
-}
-
 struct Found {
     HANDLE handle = INVALID_HANDLE_VALUE;
     DWORD error = 0;
@@ -63,7 +56,7 @@ TEST(FindFiles, PatternMatchesNamesWithoutRegardToCase) {
         {"*d*d*", {"FILE.DDF", "Index.Ddf", "ddf", "field.ddf", "sub.DDF", "x.ddfx"}},
     };
     for (const auto& c : cases) {
-        Found found = FindAll(Windows(dir.path()) + "\\" + c.pattern);
+        Found found = FindAll(testenv::WindowsPath(dir.path()) + "\\" + c.pattern);
         EXPECT_EQ(found.names, c.names) << c.pattern;
         EXPECT_EQ(found.error, static_cast<DWORD>(ERROR_NO_MORE_FILES)) << c.pattern;
     }
@@ -76,7 +69,7 @@ TEST(FindFiles, DescribesEachMatch) {
     testenv::WriteFile(dir / "FILE.DDF", std::string(1234, 'x'));
     fs::create_directory(dir / "folder.ddf");
     WIN32_FIND_DATAA data;
-    HANDLE search = FindFirstFileA((Windows(dir.path()) + "\\*.DDF").c_str(), &data);
+    HANDLE search = FindFirstFileA((testenv::WindowsPath(dir.path()) + "\\*.DDF").c_str(), &data);
     ASSERT_NE(search, INVALID_HANDLE_VALUE);
     EXPECT_STREQ(data.cFileName, "FILE.DDF");
     EXPECT_EQ(data.dwFileAttributes, static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
@@ -108,10 +101,10 @@ TEST(FindFiles, FailureTellsAnEmptyFolderFromAMissingOne) {
         DWORD error;
     };
     const Case cases[] = {
-        {Windows(dir.path()) + "\\*.ddf", ERROR_FILE_NOT_FOUND},
-        {Windows(dir / "missing") + "\\*.ddf", ERROR_PATH_NOT_FOUND},
-        {Windows(dir / "missing" / "deeper") + "\\*.ddf", ERROR_PATH_NOT_FOUND},
-        {Windows(dir / "notes.txt") + "\\*.ddf", ERROR_PATH_NOT_FOUND},
+        {testenv::WindowsPath(dir.path()) + "\\*.ddf", ERROR_FILE_NOT_FOUND},
+        {testenv::WindowsPath(dir / "missing") + "\\*.ddf", ERROR_PATH_NOT_FOUND},
+        {testenv::WindowsPath(dir / "missing" / "deeper") + "\\*.ddf", ERROR_PATH_NOT_FOUND},
+        {testenv::WindowsPath(dir / "notes.txt") + "\\*.ddf", ERROR_PATH_NOT_FOUND},
     };
     for (const auto& c : cases) {
         WIN32_FIND_DATAA data;
@@ -130,7 +123,7 @@ TEST(FindFiles, UnreadableFolderIsDeniedNotEmpty) {
     testenv::WriteFile(dir / "closed" / "FILE.DDF", "x");
     chmod((dir / "closed").c_str(), 0);
     WIN32_FIND_DATAA data;
-    EXPECT_EQ(FindFirstFileA((Windows(dir / "closed") + "\\*.ddf").c_str(), &data), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(FindFirstFileA((testenv::WindowsPath(dir / "closed") + "\\*.ddf").c_str(), &data), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     chmod((dir / "closed").c_str(), 0700);
 }

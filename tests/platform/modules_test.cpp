@@ -65,9 +65,7 @@ TEST(ModuleNames, EngineComponentNameIsLookedForInTheComponentFolderFirst) {
 }
 
 TEST(ModuleNames, OtherNamesArePaths) {
-    std::string windowsPath = TALWIN_PROBE_MODULE;
-    for (char& c : windowsPath)
-        if (c == '/') c = '\\';
+    const std::string windowsPath = testenv::WindowsPath(TALWIN_PROBE_MODULE);
     HMODULE module = LoadLibraryA(windowsPath.c_str());
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(ModulePath(module), TALWIN_PROBE_MODULE);

@@ -29,6 +29,13 @@ ScopedEnv::~ScopedEnv() {
     else unsetenv(name_.c_str());
 }
 
+std::string WindowsPath(const std::filesystem::path& path) {
+    std::string text = path.string();
+    for (char& c : text)
+        if (c == '/') c = '\\';
+    return text;
+}
+
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;

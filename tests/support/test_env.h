@@ -39,6 +39,9 @@ private:
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& text);
 
+// The path with backslashes, as a Win32 program writes it.
+std::string WindowsPath(const std::filesystem::path& path);
+
 // The build's folder of installed libraries and components (where libtalsetup.so lives).
 std::string BuildLibDir();
 

@@ -5,10 +5,11 @@
 #include "changes.h"
 #include "messages.h"
 
-#include <cstring>
-
 namespace talwin::wm {
 namespace {
+
+// The entry list's -1 is the box's answer for an entry it has not.
+static_assert(CB_ERR == -1);
 
 const char* TextArgument(LPARAM lParam) { return reinterpret_cast<const char*>(lParam); }
 
@@ -58,15 +59,11 @@ LRESULT ComboBoxControl::Procedure(UINT message, WPARAM wParam, LPARAM lParam) {
     case CB_SETCURSEL:
         Select(index);
         return items_.Valid(index) ? index : CB_ERR;
-    case CB_GETLBTEXT: {
+    case CB_GETLBTEXT:
         // The caller's buffer has room for the entry, as CB_GETLBTEXTLEN told it.
-        if (!items_.Valid(index) || lParam == 0) return CB_ERR;
-        const std::string& item = items_.At(index);
-        std::memcpy(reinterpret_cast<char*>(lParam), item.c_str(), item.size() + 1);
-        return static_cast<LRESULT>(item.size());
-    }
+        return items_.CopyOut(index, reinterpret_cast<char*>(lParam));
     case CB_GETLBTEXTLEN:
-        return items_.Valid(index) ? static_cast<LRESULT>(items_.At(index).size()) : CB_ERR;
+        return items_.Length(index);
     case CB_FINDSTRING:
     case CB_FINDSTRINGEXACT:
     case CB_SELECTSTRING: {

@@ -3,6 +3,7 @@
 #include "text_compare.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace talwin::wm {
 
@@ -18,6 +19,17 @@ std::vector<std::string> ItemList::Texts() const {
     texts.reserve(entries_.size());
     for (const auto& entry : entries_) texts.push_back(entry->text);
     return texts;
+}
+
+std::ptrdiff_t ItemList::Length(int index) const {
+    return Valid(index) ? static_cast<std::ptrdiff_t>(At(index).size()) : -1;
+}
+
+std::ptrdiff_t ItemList::CopyOut(int index, char* buffer) const {
+    if (!Valid(index) || buffer == nullptr) return -1;
+    const std::string& item = At(index);
+    std::memcpy(buffer, item.c_str(), item.size() + 1);
+    return static_cast<std::ptrdiff_t>(item.size());
 }
 
 int ItemList::Add(std::string text, bool sorted) {

@@ -1,6 +1,7 @@
 // The entries of a combo box or list box, and the searches the boxes answer.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,11 @@ public:
     bool Valid(int index) const { return index >= 0 && index < Count(); }
     const std::string& At(int index) const { return entries_[static_cast<size_t>(index)]->text; }
     std::vector<std::string> Texts() const;
+    // The entry's length; -1 for an index beyond the list.
+    std::ptrdiff_t Length(int index) const;
+    // Copies the entry and its NUL into a buffer that has room for them, as Length told its
+    // caller; the entry's length, or -1 for an index beyond the list or no buffer.
+    std::ptrdiff_t CopyOut(int index, char* buffer) const;
 
     // A sorted box puts the entry after those that equal it without regard to case, an
     // unsorted one at the end. Returns its index.

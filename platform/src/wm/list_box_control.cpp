@@ -4,9 +4,10 @@
 #include "changes.h"
 #include "messages.h"
 
-#include <cstring>
-
 namespace talwin::wm {
+
+// The entry list's -1 is the box's answer for an entry it has not.
+static_assert(LB_ERR == -1);
 
 std::vector<int> ListBoxControl::SelectedItems() const {
     std::vector<int> indexes;
@@ -68,15 +69,11 @@ LRESULT ListBoxControl::Procedure(UINT message, WPARAM wParam, LPARAM lParam) {
         return LB_OKAY;
     case LB_GETCOUNT:
         return items_.Count();
-    case LB_GETTEXT: {
+    case LB_GETTEXT:
         // The caller's buffer has room for the entry, as LB_GETTEXTLEN told it.
-        if (!items_.Valid(index) || lParam == 0) return LB_ERR;
-        const std::string& item = items_.At(index);
-        std::memcpy(reinterpret_cast<char*>(lParam), item.c_str(), item.size() + 1);
-        return static_cast<LRESULT>(item.size());
-    }
+        return items_.CopyOut(index, reinterpret_cast<char*>(lParam));
     case LB_GETTEXTLEN:
-        return items_.Valid(index) ? static_cast<LRESULT>(items_.At(index).size()) : LB_ERR;
+        return items_.Length(index);
     case LB_SETSEL: {
         if (!MultipleSelection()) return LB_ERR;
         int which = static_cast<int>(lParam);

@@ -64,13 +64,7 @@ public:
 
     void Run() {
         while (IsMemoryOption(cursor_.Peek())) cursor_.Next();
-        dialog_.x = Coordinate();
-        Expect(',');
-        dialog_.y = Coordinate();
-        Expect(',');
-        dialog_.cx = Coordinate();
-        Expect(',');
-        dialog_.cy = Coordinate();
+        Rectangle(dialog_);
         if (dialog_.extended && Optional(',')) dialog_.helpId = Unsigned32(Expression());
         OptionalStatements();
         Controls();
@@ -184,14 +178,16 @@ private:
         if (dialog_.extended && Optional(',')) control.helpId = Unsigned32(Expression());
     }
 
-    void Rectangle(DialogControl& control) {
-        control.x = Coordinate();
+    // x, y, cx, cy of a dialog or a control.
+    template <class Placed>
+    void Rectangle(Placed& placed) {
+        placed.x = Coordinate();
         Expect(',');
-        control.y = Coordinate();
+        placed.y = Coordinate();
         Expect(',');
-        control.cx = Coordinate();
+        placed.cx = Coordinate();
         Expect(',');
-        control.cy = Coordinate();
+        placed.cy = Coordinate();
     }
 
     std::uint32_t ControlId(const Token& statement) {
