@@ -71,6 +71,8 @@ step "A database the engine does not know is refused"
 "$bin/kestrine-dsn" add --silent "Kestrine Nowhere" DBQ=NOSUCHDB || echo "(exit status $?)"
 step "Remove the data source"
 "$bin/kestrine-dsn" remove --silent "Kestrine Demo"
-odbcinst -q -s 2>/dev/null || echo "(no user data sources left)"
+# odbcinst reports an empty list as a failure of its own on standard output.
+left=$(odbcinst -q -s 2>/dev/null) || true
+case "$left" in \[*) echo "$left" ;; *) echo "(no user data sources left)" ;; esac
 step "The engine's event log ($KSTR_DATA_DIR/events.log)"
 tail -n 5 "$KSTR_DATA_DIR/events.log" 2>/dev/null || echo "(empty)"

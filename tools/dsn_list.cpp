@@ -124,6 +124,18 @@ void PrintTable(std::ostream& out, const std::vector<ListedDsn>& list) {
 
 }  // namespace
 
+std::optional<std::string> StoredDriver(Scope scope, const std::string& name) {
+    SQLSetConfigMode(scope == Scope::System ? ODBC_SYSTEM_DSN : ODBC_USER_DSN);
+    // Any key at all means the section is there.
+    std::string keys(kValueBuffer, '\0');
+    int length = SQLGetPrivateProfileString(name.c_str(), nullptr, "", keys.data(), static_cast<int>(keys.size()),
+                                            kOdbcIni);
+    std::optional<std::string> driver;
+    if (length > 0 && keys[0] != '\0') driver = ProfileValue(name.c_str(), "Driver");
+    SQLSetConfigMode(ODBC_BOTH_DSN);
+    return driver;
+}
+
 std::vector<ListedDsn> ListDataSources(Scope scope, ListDetail detail) {
     DriverIdentity identity;
     std::vector<ListedDsn> list;

@@ -4,6 +4,7 @@
 
 #include "command_line.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ enum class ListDetail { NamesOnly, Everything };
 // The data sources of this driver in the odbc.ini files of `scope` (`Both`: the user's first).
 // With `NamesOnly`, only `name`, `scope` and `driver` are filled.
 std::vector<ListedDsn> ListDataSources(Scope scope, ListDetail detail);
+
+// The "Driver" key of the data source `name` stored in the odbc.ini of `scope` (User or
+// System), or nothing when no section of that name holds a key. unixODBC finds a section
+// whatever the case of its name, as its writes do.
+std::optional<std::string> StoredDriver(Scope scope, const std::string& name);
 
 // Prints the list as `command` asks (table, --json or --names); returns the exit status.
 int RunList(const Command& command);

@@ -1,6 +1,7 @@
 #include "dsn_requests.h"
 
 #include "driver_identity.h"
+#include "dsn_list.h"
 #include "installer_messages.h"
 #include "odbc_paths.h"
 #include "template_file.h"
@@ -119,10 +120,31 @@ std::optional<DsnRequest> SectionRequest(const TemplateSection& section, Scope s
     return request;
 }
 
+// A configure or remove names a data source of this driver that is stored. The installer would
+// otherwise take a typing error for a new data source with no database (configure), report a
+// removal of nothing as done, or hand another driver's data source to this driver's setup.
+bool NamesOneOfOurs(const DsnRequest& request) {
+    if (request.verb == Verb::Add || !request.name) return true;
+    std::optional<std::string> driver = StoredDriver(request.scope, *request.name);
+    std::string problem;
+    if (!driver) {
+        problem = std::string("it is not stored in the ") + (request.scope == Scope::System ? "system" : "user") +
+                  " odbc.ini" + (request.verb == Verb::Configure ? " (add makes a new one)" : "");
+    } else if (!DriverIdentity().IsThisDriver(*driver)) {
+        problem = "it belongs to the driver \"" + PrintableText(*driver) + "\", not \"" + kEngineDriverName + "\"";
+    } else {
+        return true;
+    }
+    std::cerr << "kestrine-dsn: " << Subject(request) << " was not " << PastTense(request.verb) << ": " << problem
+              << "\n";
+    return false;
+}
+
 }  // namespace
 
 int RunDsnRequest(const Command& command, bool dialog) {
     DsnRequest request{command.verb, command.scope, dialog, command.name, command.attributes};
+    if (!NamesOneOfOurs(request)) return 1;
     return Submit(request) ? 0 : 1;
 }
 

@@ -61,7 +61,8 @@ void PrintAddHelp(std::ostream& out) {
 void PrintConfigureHelp(std::ostream& out) {
     out << kConfigureUsage
         << "Changes the data source NAME: the keys given are written, the others stay. In a\n"
-           "terminal the DSN Setup dialog opens on the data source.\n\n"
+           "terminal the DSN Setup dialog opens on the data source. NAME must be a data source\n"
+           "of this driver that is stored; add makes a new one.\n\n"
         << kRequestOptions << kAttributes
         << "\nExample:\n"
            "  kestrine-dsn configure Demo \"Description=Sales figures\"\n";
@@ -69,8 +70,9 @@ void PrintConfigureHelp(std::ostream& out) {
 
 void PrintRemoveHelp(std::ostream& out) {
     out << kRemoveUsage
-        << "Removes the data source NAME. With the dialogs, removing a data source marked as\n"
-           "used by replication (ReplicationSystem=Yes) asks you first.\n\n"
+        << "Removes the data source NAME, which must be a stored data source of this driver.\n"
+           "With the dialogs, removing a data source marked as used by replication\n"
+           "(ReplicationSystem=Yes) asks you first.\n\n"
         << kRequestOptions
         << "\nExample:\n"
            "  kestrine-dsn remove Demo\n";

@@ -183,6 +183,48 @@ INSTANTIATE_TEST_SUITE_P(
                     "kestrine-dsn: Cannot connect to Kestrine.SQL Server or Kestrine Workstation Engine."}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.label); });
 
+// The installer would take a configure of a name nobody stored for a new data source without a
+// database, report the removal of nothing as done, and hand another driver's data source to this
+// driver's setup: the command refuses each, and a name stored in other case is still found.
+TEST(Tools, ConfigureAndRemoveTouchOnlyAStoredDataSourceOfThisDriver) {
+    OdbcSandbox sandbox;
+    const std::string ours = "[Ours]\nDriver=" + std::string(odbcenv::kDriver) + "\nDBQ=DEMODATA\n\n";
+    testenv::WriteFile(sandbox.UserIni(), std::string(kKeepSection) + "\n" + ours);
+    const std::string before = BothIniFiles(sandbox);
+    const struct {
+        std::string arguments;
+        std::string line;
+    } refusals[] = {
+        {"configure --silent Typo Description=x",
+         "kestrine-dsn: the data source \"Typo\" was not configured: it is not stored in the user odbc.ini (add "
+         "makes a new one)"},
+        {"remove --silent Typo", "kestrine-dsn: the data source \"Typo\" was not removed: it is not stored in the "
+                                 "user odbc.ini"},
+        {"remove --system --silent Ours", "kestrine-dsn: the system data source \"Ours\" was not removed: it is not "
+                                          "stored in the system odbc.ini"},
+        {"configure --silent Keep Description=x",
+         "kestrine-dsn: the data source \"Keep\" was not configured: it belongs to the driver \"Another Driver\", "
+         "not \"Kestrine ODBC Engine Interface\""},
+        {"remove --silent Keep", "kestrine-dsn: the data source \"Keep\" was not removed: it belongs to the driver "
+                                 "\"Another Driver\", not \"Kestrine ODBC Engine Interface\""},
+    };
+    for (const auto& refusal : refusals) {
+        auto run = Shell(sandbox, kTool + " " + refusal.arguments);
+        EXPECT_EQ(run.status, 1) << refusal.arguments << "\n" << Describe(run);
+        EXPECT_EQ(run.out, "") << refusal.arguments;
+        EXPECT_EQ(run.err, refusal.line + "\n") << refusal.arguments;
+        EXPECT_EQ(BothIniFiles(sandbox), before) << refusal.arguments;
+    }
+
+    auto configured = Shell(sandbox, kTool + " configure --silent OURS Description=Found");
+    EXPECT_EQ(configured.status, 0) << Describe(configured);
+    EXPECT_EQ((*OdbcSandbox::ReadSection(sandbox.UserIni(), "Ours"))["Description"], "Found");
+    auto removed = Shell(sandbox, kTool + " remove --silent Ours");
+    EXPECT_EQ(removed.status, 0) << Describe(removed);
+    EXPECT_FALSE(OdbcSandbox::ReadSection(sandbox.UserIni(), "Ours"));
+    EXPECT_TRUE(OdbcSandbox::ReadSection(sandbox.UserIni(), "Keep"));
+}
+
 // unixODBC's own refusals come through as well; a record that carries only the installer's stock
 // text for its code is told by the code's meaning.
 TEST(Tools, InstallerRefusalsAreToldInPlainWords) {
