@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -73,12 +74,30 @@ std::string Subject(const DsnRequest& request) {
     return "the " + scope + "data source \"" + PrintableText(*request.name) + "\"";
 }
 
+// unixODBC's own reasons for the two mistakes of a first try say neither: an unregistered
+// driver is "error 1", and a missing system odbc.ini makes the setup library's write fail as if
+// the name were refused.
+void ExplainSetupMistakes(const DsnRequest& request) {
+    char setup[16] = {};
+    if (SQLGetPrivateProfileString(kEngineDriverName, nullptr, "", setup, sizeof(setup), "odbcinst.ini") <= 0 ||
+        setup[0] == '\0') {
+        std::cerr << "kestrine-dsn: the driver \"" << kEngineDriverName
+                  << "\" is not registered with unixODBC; kestrine-dsn register does so\n";
+        return;
+    }
+    const std::string systemIni = SystemIniFolder() + "/odbc.ini";
+    if (request.scope == Scope::System && !std::filesystem::exists(systemIni))
+        std::cerr << "kestrine-dsn: the system odbc.ini " << PrintableText(systemIni)
+                  << " does not exist; kestrine-dsn register makes it\n";
+}
+
 void ReportFailure(const DsnRequest& request) {
     std::cout.flush();
     std::cerr << "kestrine-dsn: " << Subject(request) << " was not " << PastTense(request.verb) << "\n";
     std::vector<InstallerRecord> records = InstallerRecords();
     for (const auto& record : records) std::cerr << "kestrine-dsn: " << PlainInstallerRecord(record) << "\n";
     if (records.empty()) std::cerr << "kestrine-dsn: the setup library gave no reason\n";
+    ExplainSetupMistakes(request);
 }
 
 bool Submit(const DsnRequest& request) {

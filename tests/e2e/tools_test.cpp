@@ -225,6 +225,26 @@ TEST(Tools, ConfigureAndRemoveTouchOnlyAStoredDataSourceOfThisDriver) {
     EXPECT_TRUE(OdbcSandbox::ReadSection(sandbox.UserIni(), "Keep"));
 }
 
+// The two mistakes of a first try, whose installer reasons name neither, are told as such.
+TEST(Tools, AnUnregisteredDriverAndAMissingSystemFileAreNamed) {
+    OdbcSandbox sandbox;
+    fs::remove(sandbox.SystemIni());
+    auto system = Shell(sandbox, kTool + " add --system --silent Sys DBQ=DEMODATA");
+    EXPECT_EQ(system.status, 1) << Describe(system);
+    EXPECT_TRUE(HasLine(system.err, "kestrine-dsn: the system odbc.ini " + sandbox.SystemIni().string() +
+                                        " does not exist; kestrine-dsn register makes it"))
+        << Describe(system);
+
+    fs::remove(sandbox.Root() / "etc" / "odbcinst.ini");
+    auto user = Shell(sandbox, kTool + " add --silent Mine DBQ=DEMODATA");
+    EXPECT_EQ(user.status, 1) << Describe(user);
+    EXPECT_TRUE(HasLine(user.err, "kestrine-dsn: the driver \"Kestrine ODBC Engine Interface\" is not registered "
+                                  "with unixODBC; kestrine-dsn register does so"))
+        << Describe(user);
+    EXPECT_FALSE(fs::exists(sandbox.SystemIni()));
+    EXPECT_FALSE(OdbcSandbox::ReadSection(sandbox.UserIni(), "Mine"));
+}
+
 // unixODBC's own refusals come through as well; a record that carries only the installer's stock
 // text for its code is told by the code's meaning.
 TEST(Tools, InstallerRefusalsAreToldInPlainWords) {
