@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on a Debian or Ubuntu machine.
+#   scripts/install-deps.sh          the build, the tests and the benchmarks
+#   scripts/install-deps.sh --fuzz   and clang with its libFuzzer and sanitizer run-times
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config unixodbc unixodbc-dev odbcinst libsqlite3-dev sqlite3
           libncurses-dev googletest libgtest-dev libgmock-dev libbenchmark-dev)
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
