@@ -9,6 +9,9 @@
 //   - in the other, no section but the one the DSN pair names was touched, added or doubled,
 //     and no line appeared that is neither a section nor a key: no value changed the file's
 //     shape. The named section holds only keys the library writes or that were there before;
+//   - the named section holds the values given (blanks at their ends aside, which the file
+//     cannot keep), the defaults of a new data source, the client driver as its Driver, and
+//     after a configure every key it held that the request did not give;
 //   - no message box asked a question: there is nobody to answer one.
 #include "fuzz_check.h"
 #include "ini_shape.h"
@@ -19,6 +22,7 @@
 #include <odbcinst.h>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -66,18 +70,82 @@ World* TheWorld() {
     return world;
 }
 
-// The data source the request names: the value of its last "DSN" pair before any pair that has
-// no "=", as the attribute list is read; nothing when there is none.
-std::optional<std::string> NamedDataSource(std::string_view list) {
-    std::optional<std::string> name;
+std::string LowerAscii(std::string_view text) {
+    std::string lowered(text);
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lowered;
+}
+
+// The values the request gives, by keyword in lower case, as the attribute list is read: pairs
+// up to the first that has no "=", the keyword taken as it stands, the last value of a keyword
+// kept, cut to 512 bytes.
+std::map<std::string, std::string> GivenValues(std::string_view list) {
+    std::map<std::string, std::string> given;
     while (!list.empty() && list.front() != '\0') {
         std::string_view pair = list.substr(0, list.find('\0'));
         list.remove_prefix(pair.size() + 1 <= list.size() ? pair.size() + 1 : list.size());
         auto equals = pair.find('=');
         if (equals == std::string_view::npos) break;
-        if (IniName(pair.substr(0, equals)) == "dsn" && equals == 3) name = std::string(pair.substr(4, 512));
+        given[LowerAscii(pair.substr(0, equals))] = std::string(pair.substr(equals + 1, 512));
     }
-    return name;
+    return given;
+}
+
+std::string Trimmed(std::string_view text) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return std::string(text);
+}
+
+// A stored value holds what was given: cut at a character boundary when it was longer than 512
+// bytes, and without the blanks at its ends, which the file cannot keep.
+bool Holds(const std::string& stored, const std::string& given, bool anyCase) {
+    auto same = [&](const std::string& a, const std::string& b) { return anyCase ? LowerAscii(a) == LowerAscii(b) : a == b; };
+    if (same(stored, Trimmed(given))) return true;
+    return given.size() == 512 && stored.size() + 4 > Trimmed(given).size() &&
+           same(stored, Trimmed(given.substr(0, stored.size() + (given.size() - Trimmed(given).size()))));
+}
+
+const fuzzsupport::IniSection* OnlySection(const IniShape& shape, const std::string& name) {
+    auto found = fuzzsupport::SectionsNamed(shape, name);
+    return found.size() == 1 ? found.front() : nullptr;
+}
+
+std::optional<std::string> Value(const fuzzsupport::IniSection& section, std::string_view key) {
+    for (const auto& [name, value] : section.keys)
+        if (IniName(name) == key) return value;
+    return std::nullopt;
+}
+
+// The named section after an add or a configure: the values given, the defaults of a new data
+// source, the client driver, and on a configure every key that was there and was not given.
+void CheckStoredValues(const IniShape& before, const IniShape& after, const std::string& named,
+                       const std::map<std::string, std::string>& given, bool added) {
+    const auto* section = OnlySection(after, named);
+    if (section == nullptr) return;  // reported by the shape check
+    Check(Value(*section, "driver") == testenv::BuildLibDir() + "/libtalclidr.so",
+          "the Driver key does not name the client driver");
+    for (const auto& [key, value] : given) {
+        if (kLibraryKeys.count(key) == 0 || key == "driver") continue;
+        const auto stored = Value(*section, key);
+        Check(stored && Holds(*stored, value, key == "dbq"), "the value given for " + key + " is not what is stored");
+    }
+    if (added) {
+        const std::map<std::string, std::string> defaults{
+            {"openmode", "0"}, {"description", odbcenv::kDriver}, {"translationdll", ""}, {"translationoption", ""}};
+        for (const auto& [key, value] : defaults)
+            if (given.count(key) == 0) Check(Value(*section, key) == value, "a new data source lacks the default " + key);
+        return;
+    }
+    const auto* was = OnlySection(before, named);
+    if (was == nullptr) return;
+    for (const auto& [key, value] : was->keys) {
+        const std::string name = IniName(key);
+        if (name == "driver" || given.count(name) == 1) continue;
+        Check(Value(*section, name) == value, "a configure lost or changed the key " + name + " it was not given");
+    }
 }
 
 void CheckOnlyNamedSectionChanged(const IniShape& before, const IniShape& after, const std::string& named,
@@ -85,7 +153,9 @@ void CheckOnlyNamedSectionChanged(const IniShape& before, const IniShape& after,
     std::set<std::string> names;
     for (const auto& section : before.sections) names.insert(IniName(section.name));
     for (const auto& section : after.sections) names.insert(IniName(section.name));
-    const std::string namedKey = IniName(named);
+    // unixODBC trims the name of a section it writes, but removes only the section of the name
+    // it is given: a removal of "Kept " leaves [Kept] as it was.
+    const std::string namedKey = removed ? LowerAscii(named) : IniName(named);
     for (const auto& name : names) {
         auto was = fuzzsupport::SectionsNamed(before, name);
         auto is = fuzzsupport::SectionsNamed(after, name);
@@ -155,13 +225,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check((system ? userAfter : systemAfter) == (system ? kUserIni : kSystemIni),
           "the odbc.ini the request is not about changed");
 
-    const auto named = NamedDataSource(attributes);
+    const auto given = GivenValues(attributes);
+    const auto named = given.count("dsn") == 1 ? std::optional<std::string>(given.at("dsn")) : std::nullopt;
     const std::string before = system ? kSystemIni : kUserIni;
     const std::string& after = system ? systemAfter : userAfter;
     if (!named) {
         Check(after == before, "a request that names no data source changed odbc.ini");
         return 0;
     }
-    CheckOnlyNamedSectionChanged(ReadIniShape(before), ReadIniShape(after), *named, removed);
+    const IniShape shapeBefore = ReadIniShape(before), shapeAfter = ReadIniShape(after);
+    CheckOnlyNamedSectionChanged(shapeBefore, shapeAfter, *named, removed);
+    if (!removed) CheckStoredValues(shapeBefore, shapeAfter, *named, given, request == ODBC_ADD_DSN || request == ODBC_ADD_SYS_DSN);
     return 0;
 }
