@@ -96,8 +96,10 @@ if [ "$failed" -ne 0 ]; then
     found=$(findings_of "$name")
     log=$build/fuzz-work/$name/log
     if [ -z "$found" ] && ! grep -q -E 'ERROR|SUMMARY|check failed' "$log"; then continue; fi
-    printf '\n==== %s: the end of its log (%s)\n' "$name" "$log"
-    grep -v -E '^#[0-9]+.*(NEW|REDUCE|pulse)' "$log" | tail -60
+    printf '\n==== %s: the finding in its log (%s)\n' "$name" "$log"
+    # From the first report on (the sanitizer's, the failed check's or libFuzzer's own).
+    sed -n '/ERROR: \|check failed\|^SUMMARY\|WARNING: \(Memory\|Leak\)/,$p' "$log" |
+      grep -v -E '^#[0-9]+.*(NEW|REDUCE|pulse)' | head -80
     for file in $found; do
       printf '\n---- reproducer %s (%s bytes): %s\n' "$name" "$(stat -c %s "$file")" "$file"
       printf 'base64: %s\n' "$(base64 -w0 "$file")"
