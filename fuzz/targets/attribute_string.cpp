@@ -15,6 +15,7 @@
 //   - no message box asked a question: there is nobody to answer one.
 #include "fuzz_check.h"
 #include "ini_shape.h"
+#include "installer_view.h"
 #include "odbc_sandbox.h"
 
 #include <talwin/scripted_frontend.h>
@@ -203,6 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto& sandbox = TheWorld()->sandbox;
     fuzzsupport::WriteBytes(sandbox.UserIni(), kUserIni);
     fuzzsupport::WriteBytes(sandbox.SystemIni(), kSystemIni);
+    fuzzsupport::ForgetInstallerCache(sandbox.Root() / "forget.ini");
 
     BOOL stored = FALSE;
     {
