@@ -2,9 +2,12 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace kstr {
 namespace {
@@ -30,13 +33,29 @@ std::string FolderOfLoadedInstaller() {
     return folder;
 }
 
+// The home folder of the user's own entry in the password database, when HOME is not set.
+std::string HomeOfPasswordEntry() {
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
+        found->pw_dir == nullptr)
+        return {};
+    return found->pw_dir;
+}
+
 }  // namespace
 
 std::string DataDir() {
     if (auto value = FromEnvironment("KSTR_DATA_DIR"); !value.empty()) return value;
-    if (auto xdg = FromEnvironment("XDG_DATA_HOME"); !xdg.empty()) return xdg + "/kestrine";
-    if (auto home = FromEnvironment("HOME"); !home.empty()) return home + "/.local/share/kestrine";
-    return "/tmp/kestrine";
+    // The specification of XDG_DATA_HOME ignores a relative value.
+    if (auto xdg = FromEnvironment("XDG_DATA_HOME"); !xdg.empty() && xdg.front() == '/') return xdg + "/kestrine";
+    auto home = FromEnvironment("HOME");
+    if (home.empty()) home = HomeOfPasswordEntry();
+    // Never a folder that other users share: no home at all means no data folder.
+    if (home.empty()) return {};
+    return home + "/.local/share/kestrine";
 }
 
 std::string ComponentDir() {
@@ -48,6 +67,11 @@ std::string SystemDir() {
     if (auto value = FromEnvironment("TALSETUP_SYSTEM_DIR"); !value.empty()) return value;
     if (auto folder = FolderOfLoadedInstaller(); !folder.empty()) return folder;
     return "/usr/lib";
+}
+
+std::string TerminalPath() {
+    if (auto value = FromEnvironment("TALSETUP_TERMINAL"); !value.empty()) return value;
+    return "/dev/tty";
 }
 
 std::string InstallDir() {

@@ -7,7 +7,8 @@
 namespace kstr {
 
 // KSTR_DATA_DIR: the engine's data folder (catalogue, event log, engine state).
-// Default: $XDG_DATA_HOME/kestrine, else ~/.local/share/kestrine.
+// Default: $XDG_DATA_HOME/kestrine, else ~/.local/share/kestrine, the home folder being HOME or
+// else the one of the user's password entry. Empty when there is none: never a shared folder.
 std::string DataDir();
 
 // KSTR_COMPONENT_DIR: the folder of the engine components and their registry.
@@ -17,6 +18,11 @@ std::string ComponentDir();
 // TALSETUP_SYSTEM_DIR: "the system directory" of the platform layer.
 // Default: the folder that holds the system's ODBC installer library.
 std::string SystemDir();
+
+// TALSETUP_TERMINAL: the terminal that the interactive front end runs on when a program asks for
+// dialogs with a window of its own; "none" for no terminal front end at all.
+// Default: /dev/tty, the process's controlling terminal.
+std::string TerminalPath();
 
 // The folder of the shared object (or program) that holds this function.
 std::string InstallDir();

@@ -1,6 +1,8 @@
 #include "core/config_dsn.h"
 
+#include "core/data_source_lock.h"
 #include "core/engine_presence.h"
+#include "core/setup_error.h"
 #include "core/store_dsn.h"
 #include "core/text.h"
 #include "dialogs/setup_dialog.h"
@@ -8,7 +10,6 @@
 #include "installer/odbc_installer.h"
 #include "resources/resource.h"
 
-#include <clocale>
 #include <cstring>
 
 HINSTANCE ghInstance = NULL;
@@ -18,18 +19,31 @@ char gszOriginalDSN[ATTR_VALUE_SIZE];
 SHORT gnEngineKind = 0;
 LONG ghEngineSession = ENGINE_SESSION_NONE;
 
+/* The library's own context: the locale that its text rules follow, never the caller's. */
+static HANDLE ghActCtx = INVALID_HANDLE_VALUE;
+
 extern "C" BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvReserved)
 {
     (void)lpvReserved;
 
     switch (fdwReason) {
-    case DLL_PROCESS_ATTACH:
-        setlocale(LC_ALL, "");
+    case DLL_PROCESS_ATTACH: {
+        /* Where the library's C runtime took the user's default locale; its own, here. */
+        ACTCTXA actCtx;
+        memset(&actCtx, 0, sizeof(actCtx));
+        actCtx.cbSize = sizeof(actCtx);
+        actCtx.dwFlags = ACTCTX_FLAG_HMODULE_VALID;
+        actCtx.hModule = hinstDLL;
+        ghActCtx = CreateActCtxA(&actCtx);
         ghInstance = hinstDLL;
         DBUStart(&fdwReason);
         break;
+    }
     case DLL_PROCESS_DETACH:
         DBUStop(&fdwReason);
+        if (ghActCtx != INVALID_HANDLE_VALUE)
+            ReleaseActCtx(ghActCtx);
+        ghActCtx = INVALID_HANDLE_VALUE;
         break;
     default:
         break;
@@ -44,7 +58,7 @@ static void ShowCursorById(LPCSTR lpszCursor)
         SetCursor(hCursor);
 }
 
-static BOOL RemoveDsn(HWND hwndParent)
+static BOOL RemoveStoredDsn(HWND hwndParent)
 {
     AttrSlot *pDsn = &gpAttributes->slot[KEY_DSN];
 
@@ -57,11 +71,38 @@ static BOOL RemoveDsn(HWND hwndParent)
             char szText[ATTR_VALUE_SIZE];
             LoadStringA(ghInstance, IDS_SETUP_CAPTION, szCaption, sizeof(szCaption));
             LoadStringA(ghInstance, IDS_REPLICATION_WARNING, szText, sizeof(szText));
-            if (MessageBoxA(hwndParent, szText, szCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
+            int nAnswer = MessageBoxA(hwndParent, szText, szCaption, MB_YESNO | MB_ICONQUESTION);
+            if (nAnswer == 0) {
+                /* Nobody could be asked: the data source stays, and the caller is told why. */
+                SetSetupError(ODBC_ERROR_INVALID_HWND, szText);
+                return FALSE;
+            }
+            if (nAnswer != IDYES)
                 return TRUE;
         }
     }
-    return SQLRemoveDSNFromIni(pDsn->value);
+    if (!SQLRemoveDSNFromIni(pDsn->value)) {
+        SetSetupErrorFormat(ODBC_ERROR_REQUEST_FAILED, SETUP_ERROR_NOT_REMOVED, pDsn->value);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+/* The replication check and the removal are one step of the file's: nobody changes the
+ * section between the two. */
+static BOOL RemoveDsn(HWND hwndParent)
+{
+    HANDLE hLock;
+
+    if (!IsStorableDsnName(gpAttributes->slot[KEY_DSN].value)) {
+        ReportBadDsnName(hwndParent);
+        return FALSE;
+    }
+    if (!LockDataSources(&hLock))
+        return FALSE;
+    BOOL fResult = RemoveStoredDsn(hwndParent);
+    UnlockDataSources(hLock);
+    return fResult;
 }
 
 static BOOL AddOrConfigureDsn(HWND hwndParent, WORD fRequest, LPCSTR lpszDriver)
@@ -82,22 +123,34 @@ static BOOL AddOrConfigureDsn(HWND hwndParent, WORD fRequest, LPCSTR lpszDriver)
         INT_PTR nResult = DialogBoxParamA(ghInstance, MAKEINTRESOURCEA(DLG_SETUP), hwndParent,
                                           SetupDlgProc, 0);
         Ctl3dUnregister(ghInstance);
-        return nResult == IDOK;
+        if (nResult == IDOK)
+            return TRUE;
+        /* -1: the dialog could not be made; 0: the parent window is not one it can have. */
+        if (nResult == -1 || nResult == 0)
+            SetSetupError(ODBC_ERROR_INVALID_HWND, SETUP_ERROR_NO_DIALOG);
+        else if (nResult == IDCANCEL)
+            SetSetupError(ODBC_ERROR_USER_CANCELED, SETUP_ERROR_CANCELLED);
+        return FALSE;
     }
     return StoreDsn(NULL);
 }
 
-BOOL INSTAPI ConfigDSN(HWND hwndParent, WORD fRequest, LPCSTR lpszDriver, LPCSTR lpszAttributes)
+static BOOL ConfigDsnInContext(HWND hwndParent, WORD fRequest, LPCSTR lpszDriver, LPCSTR lpszAttributes)
 {
     BOOL fResult = TRUE;
 
+    ClearSetupError();
     ghAttributes = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DsnAttributes));
-    if (ghAttributes == NULL)
-        return FALSE;
-    gpAttributes = (DsnAttributes *)GlobalLock(ghAttributes);
-    if (gpAttributes == NULL) {
-        GlobalFree(ghAttributes);
-        ghAttributes = NULL;
+    if (ghAttributes != NULL) {
+        gpAttributes = (DsnAttributes *)GlobalLock(ghAttributes);
+        if (gpAttributes == NULL) {
+            GlobalFree(ghAttributes);
+            ghAttributes = NULL;
+        }
+    }
+    if (ghAttributes == NULL) {
+        SetSetupError(ODBC_ERROR_OUT_OF_MEM, SETUP_ERROR_NO_MEMORY);
+        PostSetupError();
         return FALSE;
     }
 
@@ -120,5 +173,17 @@ BOOL INSTAPI ConfigDSN(HWND hwndParent, WORD fRequest, LPCSTR lpszDriver, LPCSTR
     GlobalFree(ghAttributes);
     ghAttributes = NULL;
     gpAttributes = NULL;
+    if (!fResult)
+        PostSetupError();
+    return fResult;
+}
+
+BOOL INSTAPI ConfigDSN(HWND hwndParent, WORD fRequest, LPCSTR lpszDriver, LPCSTR lpszAttributes)
+{
+    ULONG_PTR ulCookie = 0;
+    BOOL fActive = ghActCtx != INVALID_HANDLE_VALUE && ActivateActCtx(ghActCtx, &ulCookie);
+    BOOL fResult = ConfigDsnInContext(hwndParent, fRequest, lpszDriver, lpszAttributes);
+    if (fActive)
+        DeactivateActCtx(0, ulCookie);
     return fResult;
 }

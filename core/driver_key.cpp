@@ -13,11 +13,23 @@ static size_t FolderLength(LPCSTR lpszPath)
     return lpszSlash != NULL ? (size_t)(lpszSlash - lpszPath) + 1 : 0;
 }
 
+/* The name of the file that a driver file named as the Windows installer names it is here. */
+static void FileNameHere(LPCSTR lpszDriverFile, LPSTR lpszName)
+{
+    char szPath[ATTR_VALUE_SIZE];
+    LPSTR lpszFilePart = NULL;
+    DWORD cbPath = GetFullPathNameA(lpszDriverFile, sizeof(szPath), szPath, &lpszFilePart);
+    if (cbPath == 0 || cbPath >= sizeof(szPath) || lpszFilePart == NULL)
+        lpszFilePart = (LPSTR)lpszDriverFile;
+    CopyText(lpszName, lpszFilePart, ATTR_VALUE_MAX);
+}
+
 /* The client driver in the folder of `lpszEngineDriver` (which may be `lpszDriver` itself). Only
  * the file name is lower case: lower-casing the folder of a path on this file system would name
  * another folder. */
 static void ClientDriverBeside(LPSTR lpszDriver, LPCSTR lpszEngineDriver)
 {
+    char szClient[ATTR_VALUE_SIZE];
     char szResult[ATTR_VALUE_SIZE];
     size_t cbFolder = FolderLength(lpszEngineDriver);
     if (cbFolder > ATTR_VALUE_MAX)
@@ -25,7 +37,8 @@ static void ClientDriverBeside(LPSTR lpszDriver, LPCSTR lpszEngineDriver)
     memcpy(szResult, lpszEngineDriver, cbFolder);
     szResult[cbFolder] = '\0';
     CutText(szResult, ATTR_VALUE_MAX);
-    AppendText(szResult, CLIENT_DRIVER_LIBRARY, ATTR_VALUE_MAX);
+    FileNameHere(CLIENT_DRIVER_FILE, szClient);
+    AppendText(szResult, szClient, ATTR_VALUE_MAX);
     strcpy(lpszDriver, szResult);
 }
 
@@ -45,8 +58,11 @@ void RewriteDriverKey(LPSTR lpszDriver, LPCSTR lpszDriverDescription)
         return;
     }
 
-    /* A path to the engine-interface driver library. */
-    if (strstr(szLower + FolderLength(szLower), ENGINE_DRIVER_LIBRARY) != NULL) {
+    /* A path to the engine-interface driver's file as it is named here. */
+    char szEngine[ATTR_VALUE_SIZE];
+    FileNameHere(ENGINE_DRIVER_FILE, szEngine);
+    LowerText(szEngine, sizeof(szEngine));
+    if (strstr(szLower + FolderLength(szLower), szEngine) != NULL) {
         ClientDriverBeside(lpszDriver, lpszDriver);
         return;
     }

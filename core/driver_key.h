@@ -6,11 +6,9 @@
 #include <windows.h>
 
 /* File names of the engine-interface driver (this library's driver) and the client-interface
- * driver, as the Windows installer stores them and as they are named here. */
+ * driver, as the Windows installer stores them. GetFullPathNameA tells the files they are here. */
 #define ENGINE_DRIVER_FILE "talengdr.dll"
 #define CLIENT_DRIVER_FILE "talclidr.dll"
-#define ENGINE_DRIVER_LIBRARY "libtalengdr.so"
-#define CLIENT_DRIVER_LIBRARY "libtalclidr.so"
 
 /* Turns the "Driver" value that the installer wrote for a data source (in a 513-byte buffer)
  * into the path of the client-interface driver file. `lpszDriverDescription` is the driver's

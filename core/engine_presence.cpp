@@ -1,6 +1,8 @@
 #include "core/engine_presence.h"
 
 #include "core/config_dsn.h"
+#include "core/setup_error.h"
+#include "engine/status_text.h"
 #include "engine/utility_ifc.h"
 #include "loader/vtex_ifc.h"
 #include "resources/resource.h"
@@ -26,17 +28,38 @@ WORD InitEngineClientId(EngineClientId *pClientId, const BYTE *pSource)
     return 0;
 }
 
+/* The status of the last engine call that failed: its text tells the caller why no engine
+ * answers (an engine that is not started, or a data folder it cannot write). */
+static WORD gwPresenceStatus = 0;
+
 static BOOL EngineKindAnswers(WORD wKind)
 {
     BYTE abVersion[ENGINE_VERSION_AREA_SIZE];
     DWORD dwStatus = DBUGetVersion(ENGINE_SESSION_NONE, wKind, 0, sizeof(abVersion), abVersion);
+    if ((WORD)dwStatus != 0)
+        gwPresenceStatus = (WORD)dwStatus;
     return (WORD)dwStatus == 0;
+}
+
+static void RecordNoEngine(void)
+{
+    char szStatus[STATUS_TEXT_BUFFER_SIZE + 1];
+    memset(szStatus, 0, sizeof(szStatus));
+    if (gwPresenceStatus != 0) {
+        szStatus[0] = ' ';
+        KstrGetStatusText(gwPresenceStatus, szStatus + 1, 1);
+        szStatus[STATUS_TEXT_BUFFER_SIZE] = '\0';
+        if (szStatus[1] == '\0')
+            szStatus[0] = '\0';
+    }
+    SetSetupErrorMessage(ODBC_ERROR_REQUEST_FAILED, IDS_NO_ENGINE, NULL, szStatus);
 }
 
 int CheckEnginePresence(HWND hwndOwner)
 {
     char szCaption[ATTR_VALUE_SIZE];
     LoadStringA(ghInstance, IDS_SETUP_CAPTION, szCaption, sizeof(szCaption));
+    gwPresenceStatus = 0;
 
     if (EngineKindAnswers(ENGINE_KIND_SERVER))
         return ENGINE_KIND_SERVER;
@@ -44,11 +67,11 @@ int CheckEnginePresence(HWND hwndOwner)
         return ENGINE_KIND_WORKSTATION;
 
     HGLOBAL hData = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, ENGINE_DATA_BUFFER_SIZE);
-    if (hData == NULL)
-        return -1;
-    LPVOID pData = GlobalLock(hData);
+    LPVOID pData = hData != NULL ? GlobalLock(hData) : NULL;
     if (pData == NULL) {
-        GlobalFree(hData);
+        if (hData != NULL)
+            GlobalFree(hData);
+        SetSetupError(ODBC_ERROR_OUT_OF_MEM, SETUP_ERROR_NO_MEMORY);
         return -1;
     }
     memset(pData, 0, ENGINE_DATA_BUFFER_SIZE);
@@ -69,9 +92,13 @@ int CheckEnginePresence(HWND hwndOwner)
 
     GlobalUnlock(hData);
     GlobalFree(hData);
+    if ((WORD)dwStatus != 0)
+        gwPresenceStatus = (WORD)dwStatus;
 
     if ((WORD)dwStatus == 0 && EngineKindAnswers(ENGINE_KIND_WORKSTATION))
         return ENGINE_KIND_WORKSTATION;
+
+    RecordNoEngine();
 
     char szText[ATTR_VALUE_SIZE];
     LoadStringA(ghInstance, IDS_NO_ENGINE, szText, sizeof(szText));

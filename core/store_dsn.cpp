@@ -1,7 +1,9 @@
 #include "core/store_dsn.h"
 
 #include "core/config_dsn.h"
+#include "core/data_source_lock.h"
 #include "core/driver_key.h"
+#include "core/setup_error.h"
 #include "core/text.h"
 #include "engine/catalogue.h"
 #include "engine/status_text.h"
@@ -17,8 +19,14 @@
 #define FORMAT_BUFFER_SIZE 1025
 #define ODBC_INI "odbc.ini"
 
-/* Marks a key that the section does not hold, as opposed to one that is stored empty. */
-static const char kMissingKey[] = "(()(^g-(1,((";
+/* The installer gives a section's key names one after another, each NUL-terminated, an empty
+ * name last, and silently stops at the first name that does not fit: a list is whole only when
+ * the room left could have held the longest name it gives. */
+#define KEY_LIST_START_SIZE 4096
+#define KEY_LIST_SPARE (INSTALLER_LINE_MAX + 2)
+#define VALUE_START_SIZE (INSTALLER_LINE_MAX + 2)
+/* No answer of the installer's is longer; beyond it an answer is taken as it stands. */
+#define PROFILE_TEXT_LIMIT (1024 * 1024)
 
 /* The keys of a data source's section, in the order they are written, and their slots. */
 static const struct {
@@ -32,6 +40,8 @@ static const struct {
     {"TranslationOption", KEY_TRANSLATEOPTION},
     {"ReplicationSystem", KEY_REPLICATION},
 };
+
+#define STORED_KEY_COUNT (sizeof(kStoredKeys) / sizeof(kStoredKeys[0]))
 
 /* A class mask of upper case, lower case and alphabetic. */
 static BOOL IsLetter(wchar_t ch)
@@ -65,6 +75,27 @@ int CheckDsnName(LPCSTR lpszName)
     return 0;
 }
 
+/* A control character ends a line of odbc.ini (or of a connection string) and would let a
+ * value add lines, keys and whole sections of its own. */
+static BOOL HoldsControlCharacter(LPCSTR lpszText)
+{
+    for (const unsigned char *p = (const unsigned char *)lpszText; *p != '\0'; p++) {
+        if (*p < 0x20 || *p == 0x7F)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL IsStorableDsnName(LPCSTR lpszName)
+{
+    size_t cbName = strlen(lpszName);
+    if (HoldsControlCharacter(lpszName))
+        return FALSE;
+    /* The installer trims the names it is given: a blank at either end would make it store, or
+     * remove, another data source than the one that was checked. */
+    return cbName == 0 || (lpszName[0] != ' ' && lpszName[cbName - 1] != ' ');
+}
+
 /* Formats one message into a 513-byte buffer: longer text is cut at a character boundary. */
 static void FormatMessage512(LPSTR lpszMessage, UINT uFormatId, LPCSTR lpszArgument)
 {
@@ -75,42 +106,69 @@ static void FormatMessage512(LPSTR lpszMessage, UINT uFormatId, LPCSTR lpszArgum
     CopyText(lpszMessage, szWork, ATTR_VALUE_MAX);
 }
 
-static void ShowBadName(HWND hwndOwner)
+void ReportBadDsnName(HWND hwndOwner)
 {
+    LPCSTR lpszName = gpAttributes->slot[KEY_DSN].value;
+    SetSetupErrorMessage(ODBC_ERROR_INVALID_KEYWORD_VALUE, IDS_BAD_DSN_NAME, lpszName, NULL);
     if (hwndOwner == NULL)
         return;
     char szCaption[ATTR_VALUE_SIZE];
     char szMessage[ATTR_VALUE_SIZE];
     LoadStringA(ghInstance, IDS_SETUP_CAPTION_NAME, szCaption, sizeof(szCaption));
-    FormatMessage512(szMessage, IDS_BAD_DSN_NAME, gpAttributes->slot[KEY_DSN].value);
+    FormatMessage512(szMessage, IDS_BAD_DSN_NAME, lpszName);
     MessageBoxA(hwndOwner, szMessage, szCaption, MB_ICONINFORMATION);
 }
 
+/* Nothing of the request may change the shape of odbc.ini: the driver description, the name
+ * and every value that would be written. Refused before anything is looked up or written. */
+static BOOL CheckRequestText(HWND hwndOwner)
+{
+    if (gszDriver == NULL || gszDriver[0] == '\0' || HoldsControlCharacter(gszDriver)) {
+        SetSetupError(ODBC_ERROR_INVALID_NAME, SETUP_ERROR_BAD_DRIVER);
+        return FALSE;
+    }
+    if (!IsStorableDsnName(gpAttributes->slot[KEY_DSN].value)) {
+        ReportBadDsnName(hwndOwner);
+        return FALSE;
+    }
+    for (size_t i = 0; i < STORED_KEY_COUNT; i++) {
+        AttrSlot *pSlot = &gpAttributes->slot[kStoredKeys[i].slot];
+        if (pSlot->present == 1 && HoldsControlCharacter(pSlot->value)) {
+            ReportBadDsnName(hwndOwner);
+            SetSetupErrorFormat(ODBC_ERROR_INVALID_KEYWORD_VALUE, SETUP_ERROR_CONTROL_CHARACTER, kStoredKeys[i].key);
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+/* The named database of the DBQ slot exists. The slot itself is the name buffer, so that the
+ * catalogue's own spelling of the name is what gets stored. */
 static BOOL CheckDatabase(HWND hwndOwner, LPCSTR lpszCaption)
 {
     NamedDatabaseFlags flags;
     memset(&flags, 0, sizeof(flags));
-    char szName[ATTR_VALUE_SIZE];
     char szDictionary[DICTIONARY_AREA_SIZE];
     char szDataLocations[ATTR_VALUE_SIZE];
     DWORD dwDictionaryLength = sizeof(szDictionary);
     DWORD dwDataLength = sizeof(szDataLocations);
-    strcpy(szName, gpAttributes->slot[KEY_DBQ].value);
     szDictionary[0] = '\0';
     szDataLocations[0] = '\0';
 
-    WORD wStatus = GetNamedDatabaseInfo(ghEngineSession, (WORD)gnEngineKind, szName, &flags,
-                                        &dwDictionaryLength, szDictionary, &dwDataLength,
+    WORD wStatus = GetNamedDatabaseInfo(ghEngineSession, (WORD)gnEngineKind, gpAttributes->slot[KEY_DBQ].value,
+                                        &flags, &dwDictionaryLength, szDictionary, &dwDataLength,
                                         szDataLocations);
     if (wStatus == 0)
         return TRUE;
 
-    if (hwndOwner != NULL) {
-        char szStatus[STATUS_TEXT_BUFFER_SIZE];
-        memset(szStatus, 0, sizeof(szStatus));
-        KstrGetStatusText(wStatus, szStatus, 1);
-        szStatus[STATUS_TEXT_BUFFER_SIZE - 1] = '\0';
+    char szStatus[STATUS_TEXT_BUFFER_SIZE];
+    memset(szStatus, 0, sizeof(szStatus));
+    KstrGetStatusText(wStatus, szStatus, 1);
+    szStatus[STATUS_TEXT_BUFFER_SIZE - 1] = '\0';
+    SetSetupErrorMessage(wStatus == STATUS_NO_MEMORY ? ODBC_ERROR_OUT_OF_MEM : ODBC_ERROR_INVALID_KEYWORD_VALUE,
+                         IDS_LOOKUP_DATABASE_FAILED, NULL, szStatus);
 
+    if (hwndOwner != NULL) {
         char szMessage[ATTR_VALUE_SIZE];
         LoadStringA(ghInstance, IDS_LOOKUP_DATABASE_FAILED, szMessage, sizeof(szMessage));
         AppendText(szMessage, szStatus, ATTR_VALUE_MAX);
@@ -119,64 +177,213 @@ static BOOL CheckDatabase(HWND hwndOwner, LPCSTR lpszCaption)
     return FALSE;
 }
 
-/* A configure request rewrites the whole section, so the keys it does not give are taken over
- * from the section as stored: our own keys into their empty slots, and any other key (one that
- * this library does not know, written by someone else) into `lpszOtherKeys` as key=value
- * pairs ending in an empty string. */
-static void KeepStoredKeys(LPCSTR lpszSection, LPSTR lpszOtherKeys, size_t cbOtherKeys)
+/* The length of a key list up to its closing empty name, within `cbRoom` bytes. */
+static size_t KeyListLength(LPCSTR lpszKeys, size_t cbRoom)
 {
-    lpszOtherKeys[0] = '\0';
-    lpszOtherKeys[1] = '\0';
-
-    for (size_t i = 0; i < sizeof(kStoredKeys) / sizeof(kStoredKeys[0]); i++) {
-        AttrSlot *pSlot = &gpAttributes->slot[kStoredKeys[i].slot];
-        if (pSlot->present == 1)
-            continue;
-        char szValue[ATTR_VALUE_SIZE];
-        SQLGetPrivateProfileString(lpszSection, kStoredKeys[i].key, kMissingKey, szValue,
-                                   sizeof(szValue), ODBC_INI);
-        if (strcmp(szValue, kMissingKey) == 0)
-            continue;
-        CopyAttrValue(pSlot->value, szValue);
-        pSlot->present = 1;
-    }
-
-    char szKeys[4096];
-    memset(szKeys, 0, sizeof(szKeys));
-    int cbKeys = SQLGetPrivateProfileString(lpszSection, NULL, "", szKeys, sizeof(szKeys) - 1, ODBC_INI);
-    if (cbKeys <= 0)
-        return;
-
     size_t cbUsed = 0;
-    for (LPCSTR lpszKey = szKeys; *lpszKey != '\0' && lpszKey < szKeys + cbKeys;
-         lpszKey += strlen(lpszKey) + 1) {
-        BOOL fOurs = CompareTextNoCase(lpszKey, "Driver") == 0;
-        for (size_t i = 0; !fOurs && i < sizeof(kStoredKeys) / sizeof(kStoredKeys[0]); i++)
-            fOurs = CompareTextNoCase(lpszKey, kStoredKeys[i].key) == 0;
-        if (fOurs)
-            continue;
+    while (cbUsed < cbRoom && lpszKeys[cbUsed] != '\0')
+        cbUsed += strnlen(lpszKeys + cbUsed, cbRoom - cbUsed) + 1;
+    return cbUsed < cbRoom ? cbUsed : cbRoom;
+}
 
-        char szValue[ATTR_VALUE_SIZE];
-        SQLGetPrivateProfileString(lpszSection, lpszKey, "", szValue, sizeof(szValue), ODBC_INI);
-        size_t cbKey = strlen(lpszKey);
-        size_t cbValue = strlen(szValue);
-        if (cbUsed + cbKey + cbValue + 3 > cbOtherKeys)
-            break;
-        memcpy(lpszOtherKeys + cbUsed, lpszKey, cbKey + 1);
-        cbUsed += cbKey + 1;
-        memcpy(lpszOtherKeys + cbUsed, szValue, cbValue + 1);
-        cbUsed += cbValue + 1;
-        lpszOtherKeys[cbUsed] = '\0';
+/* The key names of a section as the installer lists them, in a block the caller frees; NULL
+ * when there is no memory. */
+static LPSTR ReadKeyNames(LPCSTR lpszSection)
+{
+    for (size_t cbRoom = KEY_LIST_START_SIZE;; cbRoom *= 2) {
+        LPSTR lpszKeys = (LPSTR)calloc(cbRoom, 1);
+        if (lpszKeys == NULL)
+            return NULL;
+        SQLGetPrivateProfileString(lpszSection, NULL, "", lpszKeys, (int)cbRoom, ODBC_INI);
+        lpszKeys[cbRoom - 2] = '\0';
+        lpszKeys[cbRoom - 1] = '\0';
+        if (cbRoom - KeyListLength(lpszKeys, cbRoom) > KEY_LIST_SPARE || cbRoom >= PROFILE_TEXT_LIMIT)
+            return lpszKeys;
+        free(lpszKeys);
     }
 }
 
-static void WriteOtherKeys(LPCSTR lpszSection, LPCSTR lpszOtherKeys)
+/* One key's value, whole, in a block the caller frees; NULL when there is no memory. */
+static LPSTR ReadKeyValue(LPCSTR lpszSection, LPCSTR lpszKey)
 {
-    for (LPCSTR lpszKey = lpszOtherKeys; *lpszKey != '\0';) {
+    for (size_t cbRoom = VALUE_START_SIZE;; cbRoom *= 2) {
+        LPSTR lpszValue = (LPSTR)calloc(cbRoom, 1);
+        if (lpszValue == NULL)
+            return NULL;
+        SQLGetPrivateProfileString(lpszSection, lpszKey, "", lpszValue, (int)cbRoom, ODBC_INI);
+        lpszValue[cbRoom - 1] = '\0';
+        if (strlen(lpszValue) < cbRoom - 1 || cbRoom >= PROFILE_TEXT_LIMIT)
+            return lpszValue;
+        free(lpszValue);
+    }
+}
+
+/* A key this request writes itself: "Driver", and each of ours whose slot it gives. */
+static BOOL IsWrittenFromTheRecord(LPCSTR lpszKey)
+{
+    if (CompareTextNoCase(lpszKey, "Driver") == 0)
+        return TRUE;
+    for (size_t i = 0; i < STORED_KEY_COUNT; i++) {
+        if (CompareTextNoCase(lpszKey, kStoredKeys[i].key) == 0)
+            return gpAttributes->slot[kStoredKeys[i].slot].present == 1;
+    }
+    return FALSE;
+}
+
+/* Every other key of a stored section, whole, as key=value pairs ending in an empty key, in a
+ * block the caller frees: what a renamed data source takes along. NULL when there is no
+ * memory. */
+static LPSTR ReadKeptKeys(LPCSTR lpszSection)
+{
+    LPSTR lpszNames = ReadKeyNames(lpszSection);
+    if (lpszNames == NULL)
+        return NULL;
+
+    size_t cbKept = 1;
+    LPSTR lpszKept = (LPSTR)calloc(cbKept, 1);
+    for (LPCSTR lpszKey = lpszNames; lpszKept != NULL && *lpszKey != '\0'; lpszKey += strlen(lpszKey) + 1) {
+        if (IsWrittenFromTheRecord(lpszKey))
+            continue;
+        LPSTR lpszValue = ReadKeyValue(lpszSection, lpszKey);
+        if (lpszValue == NULL) {
+            free(lpszKept);
+            lpszKept = NULL;
+            break;
+        }
+        size_t cbKey = strlen(lpszKey) + 1;
+        size_t cbValue = strlen(lpszValue) + 1;
+        LPSTR lpszGrown = (LPSTR)realloc(lpszKept, cbKept + cbKey + cbValue);
+        if (lpszGrown == NULL) {
+            free(lpszKept);
+            lpszKept = NULL;
+        } else {
+            lpszKept = lpszGrown;
+            memcpy(lpszKept + cbKept - 1, lpszKey, cbKey);
+            memcpy(lpszKept + cbKept - 1 + cbKey, lpszValue, cbValue);
+            cbKept += cbKey + cbValue;
+            lpszKept[cbKept - 1] = '\0';
+        }
+        free(lpszValue);
+    }
+    free(lpszNames);
+    return lpszKept;
+}
+
+static void WriteKeptKeys(LPCSTR lpszSection, LPCSTR lpszKept)
+{
+    for (LPCSTR lpszKey = lpszKept; *lpszKey != '\0';) {
         LPCSTR lpszValue = lpszKey + strlen(lpszKey) + 1;
         SQLWritePrivateProfileString(lpszSection, lpszKey, lpszValue, ODBC_INI);
         lpszKey = lpszValue + strlen(lpszValue) + 1;
     }
+}
+
+/* Whether a data source of this name is stored: its section has a key. */
+static BOOL IsDataSourceStored(LPCSTR lpszName)
+{
+    char szKeys[KEY_LIST_SPARE + 1];
+    memset(szKeys, 0, sizeof(szKeys));
+    SQLGetPrivateProfileString(lpszName, NULL, "", szKeys, sizeof(szKeys), ODBC_INI);
+    return szKeys[0] != '\0';
+}
+
+static void SetNewDataSourceDefaults(void)
+{
+    AttrSlot *pSlot = &gpAttributes->slot[KEY_OPENMODE];
+    if (pSlot->present == 0) {
+        strcpy(pSlot->value, "0");
+        pSlot->present = 1;
+    }
+    pSlot = &gpAttributes->slot[KEY_DESC];
+    if (pSlot->present == 0) {
+        CopyAttrValue(pSlot->value, gszDriver);
+        pSlot->present = 1;
+    }
+    pSlot = &gpAttributes->slot[KEY_TRANSLATEDLL];
+    if (pSlot->present == 0) {
+        pSlot->value[0] = '\0';
+        pSlot->present = 1;
+    }
+    pSlot = &gpAttributes->slot[KEY_TRANSLATEOPTION];
+    if (pSlot->present == 0) {
+        pSlot->value[0] = '\0';
+        pSlot->present = 1;
+    }
+}
+
+static void WriteRecordKeys(LPCSTR lpszSection)
+{
+    for (size_t i = 0; i < STORED_KEY_COUNT; i++) {
+        AttrSlot *pSlot = &gpAttributes->slot[kStoredKeys[i].slot];
+        if (pSlot->present == 1)
+            SQLWritePrivateProfileString(lpszSection, kStoredKeys[i].key, pSlot->value, ODBC_INI);
+    }
+}
+
+/* Steps 4 to 11, under the lock of the data sources' file: what is read is still so when it is
+ * written. Every read and write here is a whole pass of the installer over odbc.ini, so none is
+ * made that the outcome does not need. */
+static BOOL WriteDataSource(HWND hwndOwner, LPCSTR lpszDriverValue)
+{
+    AttrSlot *pDsn = &gpAttributes->slot[KEY_DSN];
+    BOOL fRenamed = !gfNewDSN && strcmp(pDsn->value, gszOriginalDSN) != 0;
+    BOOL fAsk = (gfNewDSN || fRenamed) && hwndOwner != NULL;
+
+    /* Only the question and a configure need to know; without a window an add overwrites. */
+    BOOL fStored = (fAsk || !gfNewDSN) && IsDataSourceStored(pDsn->value);
+    if (fAsk && fStored) {
+        char szMessage[ATTR_VALUE_SIZE];
+        FormatMessage512(szMessage, IDS_OVERWRITE_DSN, pDsn->value);
+        int nAnswer = MessageBoxA(hwndOwner, szMessage, NULL, MB_YESNO | MB_ICONQUESTION);
+        if (nAnswer != IDYES) {
+            SetSetupError(nAnswer == IDNO ? ODBC_ERROR_USER_CANCELED : ODBC_ERROR_INVALID_HWND, szMessage);
+            return FALSE;
+        }
+    }
+
+    if (CheckDsnName(pDsn->value) != 0) {
+        ReportBadDsnName(hwndOwner);
+        return FALSE;
+    }
+
+    /* A configure under the stored name changes the keys it gives and the driver in place:
+     * every other key, of ours or of anyone else, stays exactly as it is. */
+    if (!gfNewDSN && !fRenamed && fStored) {
+        WriteRecordKeys(pDsn->value);
+        SQLWritePrivateProfileString(pDsn->value, "Driver", lpszDriverValue, ODBC_INI);
+        return TRUE;
+    }
+
+    /* A renamed data source takes every key along that the request does not give. */
+    LPSTR lpszKept = NULL;
+    if (fRenamed) {
+        lpszKept = ReadKeptKeys(gszOriginalDSN);
+        if (lpszKept == NULL) {
+            SetSetupError(ODBC_ERROR_OUT_OF_MEM, SETUP_ERROR_NO_MEMORY);
+            return FALSE;
+        }
+    }
+
+    /* A new name is written before the old one is removed, so that a name the installer refuses
+     * loses nothing. Names that differ only in case are one entry of the installer: writing the
+     * new one replaces it. The driver key is written with the section, in its final form. */
+    BOOL fRemoveOriginal = fRenamed && CompareTextNoCase(pDsn->value, gszOriginalDSN) != 0;
+    if (!SQLWriteDSNToIni(pDsn->value, lpszDriverValue)) {
+        ReportBadDsnName(hwndOwner);
+        free(lpszKept);
+        return FALSE;
+    }
+
+    if (gfNewDSN)
+        SetNewDataSourceDefaults();
+    WriteRecordKeys(pDsn->value);
+    if (lpszKept != NULL)
+        WriteKeptKeys(pDsn->value, lpszKept);
+    free(lpszKept);
+
+    if (fRemoveOriginal)
+        SQLRemoveDSNFromIni(gszOriginalDSN);
+    return TRUE;
 }
 
 BOOL StoreDsn(HWND hwndOwner)
@@ -185,88 +392,30 @@ BOOL StoreDsn(HWND hwndOwner)
     char szCaption[ATTR_VALUE_SIZE];
     LoadStringA(ghInstance, IDS_CLIENT_SETUP_CAPTION, szCaption, sizeof(szCaption));
 
-    if (pDsn->value[0] == '\0')
+    if (pDsn->value[0] == '\0') {
+        SetSetupError(ODBC_ERROR_INVALID_KEYWORD_VALUE, SETUP_ERROR_NO_NAME);
         return FALSE;
-    if (gfNewDSN && gpAttributes->slot[KEY_DBQ].value[0] == '\0')
+    }
+    if (gfNewDSN && gpAttributes->slot[KEY_DBQ].value[0] == '\0') {
+        SetSetupError(ODBC_ERROR_INVALID_KEYWORD_VALUE, SETUP_ERROR_NO_DATABASE);
+        return FALSE;
+    }
+    if (!CheckRequestText(hwndOwner))
         return FALSE;
 
     if (gpAttributes->slot[KEY_DBQ].present == 1 && !CheckDatabase(hwndOwner, szCaption))
         return FALSE;
 
-    char szKeys[ATTR_VALUE_SIZE];
-    szKeys[0] = '\0';
-    SQLGetPrivateProfileString(pDsn->value, NULL, "", szKeys, sizeof(szKeys), ODBC_INI);
-    BOOL fStored = szKeys[0] != '\0';
-
-    BOOL fRenamed = !gfNewDSN && strcmp(pDsn->value, gszOriginalDSN) != 0;
-    if ((gfNewDSN || fRenamed) && fStored && hwndOwner != NULL) {
-        char szMessage[ATTR_VALUE_SIZE];
-        FormatMessage512(szMessage, IDS_OVERWRITE_DSN, pDsn->value);
-        if (MessageBoxA(hwndOwner, szMessage, NULL, MB_YESNO | MB_ICONQUESTION) == IDNO)
-            return FALSE;
-    }
-
-    if (CheckDsnName(pDsn->value) != 0) {
-        ShowBadName(hwndOwner);
-        return FALSE;
-    }
-
-    /* What a configure request does not give is kept from the section as it was stored. */
-    static char szOtherKeys[8192];
-    szOtherKeys[0] = '\0';
-    szOtherKeys[1] = '\0';
-    if (!gfNewDSN)
-        KeepStoredKeys(gszOriginalDSN[0] != '\0' ? gszOriginalDSN : pDsn->value, szOtherKeys,
-                       sizeof(szOtherKeys));
-
-    /* A new name is written before the old one is removed, so that a name the installer refuses
-     * loses nothing. Names that differ only in case are one entry of the installer: writing the
-     * new one replaces it. */
-    BOOL fRemoveOriginal = fRenamed && CompareTextNoCase(pDsn->value, gszOriginalDSN) != 0;
-
-    if (!SQLWriteDSNToIni(pDsn->value, gszDriver)) {
-        ShowBadName(hwndOwner);
-        return FALSE;
-    }
-
-    if (gfNewDSN) {
-        AttrSlot *pSlot = &gpAttributes->slot[KEY_OPENMODE];
-        if (pSlot->present == 0) {
-            strcpy(pSlot->value, "0");
-            pSlot->present = 1;
-        }
-        pSlot = &gpAttributes->slot[KEY_DESC];
-        if (pSlot->present == 0) {
-            CopyAttrValue(pSlot->value, gszDriver != NULL ? gszDriver : "");
-            pSlot->present = 1;
-        }
-        pSlot = &gpAttributes->slot[KEY_TRANSLATEDLL];
-        if (pSlot->present == 0) {
-            pSlot->value[0] = '\0';
-            pSlot->present = 1;
-        }
-        pSlot = &gpAttributes->slot[KEY_TRANSLATEOPTION];
-        if (pSlot->present == 0) {
-            pSlot->value[0] = '\0';
-            pSlot->present = 1;
-        }
-    }
-
-    for (size_t i = 0; i < sizeof(kStoredKeys) / sizeof(kStoredKeys[0]); i++) {
-        AttrSlot *pSlot = &gpAttributes->slot[kStoredKeys[i].slot];
-        if (pSlot->present == 1)
-            SQLWritePrivateProfileString(pDsn->value, kStoredKeys[i].key, pSlot->value, ODBC_INI);
-    }
-    WriteOtherKeys(pDsn->value, szOtherKeys);
-
+    /* The installer writes the driver's description as the "Driver" key; what is stored is the
+     * client-interface driver registered beside the driver of that description. */
     AttrSlot *pDriver = &gpAttributes->slot[KEY_DRIVER];
-    pDriver->value[0] = '\0';
-    SQLGetPrivateProfileString(pDsn->value, "Driver", "", pDriver->value, ATTR_VALUE_SIZE, ODBC_INI);
+    CopyAttrValue(pDriver->value, gszDriver);
     RewriteDriverKey(pDriver->value, gszDriver);
-    SQLWritePrivateProfileString(pDsn->value, "Driver", pDriver->value, ODBC_INI);
 
-    if (fRemoveOriginal)
-        SQLRemoveDSNFromIni(gszOriginalDSN);
-
-    return TRUE;
+    HANDLE hLock;
+    if (!LockDataSources(&hLock))
+        return FALSE;
+    BOOL fResult = WriteDataSource(hwndOwner, pDriver->value);
+    UnlockDataSources(hLock);
+    return fResult;
 }

@@ -7,4 +7,10 @@
 BOOL StoreDsn(HWND hwndOwner);
 int CheckDsnName(LPCSTR lpszName);
 
+/* A name the installer would store as given: no control character, no blank at either end. */
+BOOL IsStorableDsnName(LPCSTR lpszName);
+
+/* Records that the DSN slot's value cannot be used and, with a window, shows message 1003. */
+void ReportBadDsnName(HWND hwndOwner);
+
 #endif

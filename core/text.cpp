@@ -1,7 +1,5 @@
 #include "core/text.h"
 
-#include <talwin/text.h>
-
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -9,14 +7,28 @@
 #include <cwchar>
 #include <cwctype>
 
+/* The length of the longest start of `lpszText` that is at most cbMax bytes long and ends
+ * between two characters. */
+static size_t FitLength(LPCSTR lpszText, size_t cbMax)
+{
+    LPCSTR lpszEnd = lpszText;
+    while (*lpszEnd != '\0') {
+        LPCSTR lpszNext = CharNextA(lpszEnd);
+        if ((size_t)(lpszNext - lpszText) > cbMax)
+            break;
+        lpszEnd = lpszNext;
+    }
+    return (size_t)(lpszEnd - lpszText);
+}
+
 void CutText(LPSTR lpszText, size_t cbMax)
 {
-    lpszText[TextFitLength(lpszText, cbMax)] = '\0';
+    lpszText[FitLength(lpszText, cbMax)] = '\0';
 }
 
 void CopyText(LPSTR lpszTarget, LPCSTR lpszSource, size_t cbMax)
 {
-    size_t cbCopy = TextFitLength(lpszSource, cbMax);
+    size_t cbCopy = FitLength(lpszSource, cbMax);
     memmove(lpszTarget, lpszSource, cbCopy);
     lpszTarget[cbCopy] = '\0';
 }

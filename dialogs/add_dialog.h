@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-INT_PTR CALLBACK AddDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+extern "C" INT_PTR CALLBACK AddDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 BOOL BrowseForLocation(HWND hDlg, WPARAM wParam);
 
 #endif

@@ -1,13 +1,483 @@
+/* The DSN Setup dialog: name, description and named database of the data source being added
+ * or configured, the list of the engine's named databases, and the doors to the Options and
+ * Create Database dialogs, the connection test and the help file. OK hands the record over to
+ * StoreDsn and closes only when the data source was stored. */
 #include "dialogs/setup_dialog.h"
+
+#include "core/attributes.h"
+#include "core/config_dsn.h"
+#include "core/store_dsn.h"
+#include "core/text.h"
+#include "dialogs/create_dialog.h"
+#include "dialogs/options_dialog.h"
+#include "dialogs/test_connection.h"
+#include "engine/catalogue.h"
+#include "engine/status_text.h"
+#include "installer/odbc_installer.h"
+#include "resources/resource.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#define ODBC_INI "odbc.ini"
+#define HELP_FILE "Talsetup.hlp"
+#define HELP_CONTEXT_SETUP 4
+#define DSN_NAME_LIMIT 32
+#define DESCRIPTION_LIMIT 80
+#define FORMAT_BUFFER_SIZE 1025
+
+/* The engine's own system database, never offered for a data source. */
+#define SYSTEM_DATABASE_NAME "kestrinesysdb"
+
+/* Tells a missing "Description" key from one that is stored empty. */
+static const char kMissingDescription[] = "(()(^g-(1,((";
 
 BOOL gfDatabaseCreated = FALSE;
 
-/* Not built yet: the dialog's template comes with the window manager. */
+/* One DSN Setup dialog exists at a time; its state is the module's. */
+static BOOL gfDsnNameEntered = FALSE;
+static BOOL gfDatabaseChosen = FALSE;
+static char gszSetupCaption[ATTR_VALUE_SIZE];
+
+static AttrSlot *Slot(int nKey)
+{
+    return &gpAttributes->slot[nKey];
+}
+
+static void ShowCursorById(LPCSTR lpszCursor)
+{
+    HCURSOR hCursor = LoadCursorA(NULL, lpszCursor);
+    if (hCursor != NULL)
+        SetCursor(hCursor);
+}
+
+static void ShowMessage(HWND hDlg, LPCSTR lpszText, UINT uFlags)
+{
+    MessageBoxA(hDlg, lpszText, gszSetupCaption, uFlags);
+}
+
+static void ShowStringMessage(HWND hDlg, UINT uStringId, UINT uFlags)
+{
+    char szText[ATTR_VALUE_SIZE];
+    LoadStringA(ghInstance, uStringId, szText, sizeof(szText));
+    ShowMessage(hDlg, szText, uFlags);
+}
+
+/* Reads a key of the data source's section into a slot's value. */
+static void ReadStoredKey(int nKey, LPCSTR lpszKey, LPCSTR lpszDefault)
+{
+    SQLGetPrivateProfileString(Slot(KEY_DSN)->value, lpszKey, lpszDefault, Slot(nKey)->value,
+                               ATTR_VALUE_SIZE, ODBC_INI);
+}
+
+static void UpdateButtons(HWND hDlg)
+{
+    BOOL fEnable = gfDsnNameEntered && gfDatabaseChosen;
+    EnableWindow(GetDlgItem(hDlg, IDOK), fEnable);
+    EnableWindow(GetDlgItem(hDlg, IDC_TEST), fEnable);
+}
+
+/* A catalogue request failed: the fixed sentence and the engine's text for its status. */
+static void ReportCatalogueFailure(HWND hDlg, WORD wStatus)
+{
+    char szStatus[STATUS_TEXT_BUFFER_SIZE];
+    char szMessage[ATTR_VALUE_SIZE];
+
+    memset(szStatus, 0, sizeof(szStatus));
+    KstrGetStatusText(wStatus, szStatus, 1);
+    szStatus[STATUS_TEXT_BUFFER_SIZE - 1] = '\0';
+    LoadStringA(ghInstance, IDS_LIST_DATABASES_FAILED, szMessage, sizeof(szMessage));
+    AppendText(szMessage, szStatus, ATTR_VALUE_MAX);
+    ShowMessage(hDlg, szMessage, MB_ICONERROR);
+}
+
+/* The entry of the database box that holds exactly this name, case not regarded, or CB_ERR.
+ * The box's own search finds names that merely begin with it; each find is kept only when its
+ * text is as long as the name, and the search goes on from there until it comes round. */
+static LRESULT FindDatabaseEntry(HWND hDlg, LPCSTR lpszName)
+{
+    size_t cbName = strlen(lpszName);
+    LRESULT nFirst = SendDlgItemMessageA(hDlg, IDC_DATABASE, CB_SELECTSTRING, 0, (LPARAM)lpszName);
+    LRESULT nIndex = nFirst;
+
+    while (nIndex != CB_ERR) {
+        char szEntry[ATTR_VALUE_SIZE];
+        szEntry[0] = '\0';
+        if (SendDlgItemMessageA(hDlg, IDC_DATABASE, CB_GETLBTEXT, (WPARAM)nIndex, (LPARAM)szEntry) != CB_ERR &&
+            strlen(szEntry) == cbName)
+            return nIndex;
+        nIndex = SendDlgItemMessageA(hDlg, IDC_DATABASE, CB_SELECTSTRING, (WPARAM)nIndex, (LPARAM)lpszName);
+        if (nIndex == nFirst)
+            break;
+    }
+    /* The search selected what it found; a name that is not listed leaves nothing selected. */
+    SendDlgItemMessageA(hDlg, IDC_DATABASE, CB_SETCURSEL, (WPARAM)-1, 0);
+    return CB_ERR;
+}
+
+/* Adds the names of one slot-by-slot names list to the database box, all but the engine's own
+ * system database. */
+static void AddDatabaseNames(HWND hDlg, LPCSTR lpNames, DWORD cbNames, DWORD dwEntries)
+{
+    DWORD dwEntry;
+    DWORD dwOffset;
+
+    for (dwEntry = 0, dwOffset = 0; dwEntry < dwEntries && dwOffset < cbNames;
+         dwEntry++, dwOffset += DATABASE_NAME_SLOT) {
+        char szName[DATABASE_NAME_SLOT + 1];
+        char szLower[DATABASE_NAME_SLOT + 1];
+        size_t cbName = 0;
+
+        /* A name of a whole slot has no NUL of its own; a slot cut by the returned size ends
+         * there. */
+        while (cbName < DATABASE_NAME_SLOT && dwOffset + cbName < cbNames && lpNames[dwOffset + cbName] != '\0')
+            cbName++;
+        memcpy(szName, lpNames + dwOffset, cbName);
+        szName[cbName] = '\0';
+
+        strcpy(szLower, szName);
+        LowerText(szLower, sizeof(szLower));
+        if (strstr(szLower, SYSTEM_DATABASE_NAME) != NULL)
+            continue;
+        SendDlgItemMessageA(hDlg, IDC_DATABASE, CB_ADDSTRING, 0, (LPARAM)szName);
+    }
+}
+
+/* Fills the database box from the catalogue. FALSE, after telling the user, when the count or
+ * the names cannot be had.
+ *
+ * The count is 16 bits wide, so a catalogue may hold more names than it says; a list that comes
+ * back cut with its whole room filled is asked for again with twice the room, so that every
+ * database can still be chosen. */
+static BOOL FillDatabaseList(HWND hDlg)
+{
+    DWORD dwCount = 0;
+    DWORD cbRoom;
+    DWORD cbNames = 0;
+    LPSTR lpNames = NULL;
+    WORD wStatus;
+
+    wStatus = GetNamedDatabaseCount(ghEngineSession, (WORD)gnEngineKind, &dwCount);
+    if (wStatus != 0) {
+        ReportCatalogueFailure(hDlg, wStatus);
+        return FALSE;
+    }
+    if (dwCount == 0)
+        return TRUE;
+
+    cbRoom = dwCount * DATABASE_NAME_SLOT;
+    for (;;) {
+        LPSTR lpLarger = (LPSTR)calloc((size_t)cbRoom + 1, 1);
+        if (lpLarger == NULL) {
+            if (lpNames == NULL)
+                wStatus = STATUS_NO_MEMORY;
+            break;
+        }
+        free(lpNames);
+        lpNames = lpLarger;
+        cbNames = cbRoom;
+        wStatus = GetNamedDatabaseList(ghEngineSession, (WORD)gnEngineKind, &cbNames, lpNames);
+        if (wStatus != STATUS_LIST_TRUNCATED || cbNames < cbRoom || cbRoom > 0x7FFFFFFF / 2)
+            break;
+        cbRoom *= 2;
+    }
+
+    if (wStatus != 0 && wStatus != STATUS_LIST_TRUNCATED) {
+        free(lpNames);
+        ReportCatalogueFailure(hDlg, wStatus);
+        return FALSE;
+    }
+
+    AddDatabaseNames(hDlg, lpNames, cbNames, cbRoom / DATABASE_NAME_SLOT);
+    free(lpNames);
+    return TRUE;
+}
+
+static void SelectStoredDatabase(HWND hDlg)
+{
+    AttrSlot *pDbq = Slot(KEY_DBQ);
+    LRESULT nIndex;
+
+    gfDatabaseChosen = FALSE;
+    if (pDbq->present != 1)
+        return;
+
+    nIndex = FindDatabaseEntry(hDlg, pDbq->value);
+    if (nIndex == CB_ERR) {
+        char szFormat[ATTR_VALUE_SIZE];
+        char szWork[FORMAT_BUFFER_SIZE];
+        char szMessage[ATTR_VALUE_SIZE];
+
+        pDbq->present = 0;
+        LoadStringA(ghInstance, IDS_STORED_DATABASE_MISSING, szFormat, sizeof(szFormat));
+        wsprintfA(szWork, szFormat, Slot(KEY_DSN)->value);
+        CopyText(szMessage, szWork, ATTR_VALUE_MAX);
+        ShowMessage(hDlg, szMessage, MB_ICONERROR);
+        return;
+    }
+    SendDlgItemMessageA(hDlg, IDC_DATABASE, CB_SETCURSEL, (WPARAM)nIndex, 0);
+    gfDatabaseChosen = TRUE;
+}
+
+static BOOL InitSetupDialog(HWND hDlg)
+{
+    AttrSlot *pSlot;
+
+    gfDsnNameEntered = FALSE;
+    gfDatabaseChosen = FALSE;
+    /* A flag left by a Create Database dialog of an earlier DSN Setup dialog is not this one's. */
+    gfDatabaseCreated = FALSE;
+
+    CenterDialog(hDlg);
+
+    pSlot = Slot(KEY_DSN);
+    if (pSlot->present != 1)
+        pSlot->value[0] = '\0';
+    SetDlgItemTextA(hDlg, IDC_DSN_NAME, pSlot->value);
+    SendDlgItemMessageA(hDlg, IDC_DSN_NAME, EM_LIMITTEXT, DSN_NAME_LIMIT, 0);
+
+    pSlot = Slot(KEY_DESC);
+    if (pSlot->present != 1) {
+        if (gfNewDSN) {
+            CopyAttrValue(pSlot->value, gszDriver != NULL ? gszDriver : "");
+        } else {
+            ReadStoredKey(KEY_DESC, "Description", kMissingDescription);
+            if (strcmp(pSlot->value, kMissingDescription) == 0) {
+                CopyAttrValue(pSlot->value, gszDriver != NULL ? gszDriver : "");
+                ShowStringMessage(hDlg, IDS_NO_DESCRIPTION, MB_ICONERROR);
+            }
+        }
+        pSlot->present = 1;
+    }
+    SetDlgItemTextA(hDlg, IDC_DSN_DESCRIPTION, pSlot->value);
+    SendDlgItemMessageA(hDlg, IDC_DSN_DESCRIPTION, EM_LIMITTEXT, DESCRIPTION_LIMIT, 0);
+
+    pSlot = Slot(KEY_OPENMODE);
+    if (pSlot->present != 1) {
+        if (gfNewDSN) {
+            strcpy(pSlot->value, "0");
+        } else {
+            ReadStoredKey(KEY_OPENMODE, "OpenMode", "");
+            if (pSlot->value[0] == '\0') {
+                strcpy(pSlot->value, "0");
+                ShowStringMessage(hDlg, IDS_OPEN_MODE_RESET, MB_ICONINFORMATION);
+            }
+        }
+        pSlot->present = 1;
+    }
+
+    pSlot = Slot(KEY_TRANSLATEDLL);
+    if (pSlot->present != 1) {
+        if (gfNewDSN)
+            pSlot->value[0] = '\0';
+        else
+            ReadStoredKey(KEY_TRANSLATEDLL, "TranslationDLL", "");
+        pSlot->present = 1;
+    }
+    pSlot = Slot(KEY_TRANSLATEOPTION);
+    if (pSlot->present != 1) {
+        if (gfNewDSN)
+            pSlot->value[0] = '\0';
+        else
+            ReadStoredKey(KEY_TRANSLATEOPTION, "TranslationOption", "");
+        pSlot->present = 1;
+    }
+
+    pSlot = Slot(KEY_DBQ);
+    if (pSlot->present != 1 && !gfNewDSN) {
+        ReadStoredKey(KEY_DBQ, "DBQ", "");
+        pSlot->present = pSlot->value[0] != '\0';
+    }
+
+    if (!FillDatabaseList(hDlg))
+        return FALSE;
+    SelectStoredDatabase(hDlg);
+
+    gfDsnNameEntered = Slot(KEY_DSN)->value[0] != '\0';
+    UpdateButtons(hDlg);
+    return TRUE;
+}
+
+static BOOL RunCreateDatabase(HWND hDlg)
+{
+    BOOL fResult = TRUE;
+    INT_PTR nResult = DialogBoxParamA(ghInstance, MAKEINTRESOURCEA(IDD_CREATE_DATABASE), hDlg, CreateDlgProc, 0);
+
+    if (nResult != IDOK) {
+        fResult = FALSE;
+    } else if (gfDatabaseCreated) {
+        /* The Create Database dialog left the new database's name in the DBQ slot. */
+        LPCSTR lpszName = Slot(KEY_DBQ)->value;
+        LRESULT nIndex;
+
+        if (SendDlgItemMessageA(hDlg, IDC_DATABASE, CB_ADDSTRING, 0, (LPARAM)lpszName) == CB_ERR)
+            return FALSE;
+        nIndex = FindDatabaseEntry(hDlg, lpszName);
+        if (nIndex != CB_ERR)
+            SendDlgItemMessageA(hDlg, IDC_DATABASE, CB_SETCURSEL, (WPARAM)nIndex, 0);
+        gfDatabaseChosen = TRUE;
+        gfDatabaseCreated = FALSE;
+    }
+    UpdateButtons(hDlg);
+    return fResult;
+}
+
+static BOOL StoreFromDialog(HWND hDlg)
+{
+    BOOL fStored;
+
+    ShowCursorById(IDC_WAIT);
+    GetDlgItemTextA(hDlg, IDC_DSN_NAME, Slot(KEY_DSN)->value, ATTR_VALUE_SIZE);
+    GetDlgItemTextA(hDlg, IDC_DSN_DESCRIPTION, Slot(KEY_DESC)->value, ATTR_VALUE_SIZE);
+    GetDlgItemTextA(hDlg, IDC_DATABASE, Slot(KEY_DBQ)->value, ATTR_VALUE_SIZE);
+    TrimTrailingWhitespace(Slot(KEY_DBQ)->value, ATTR_VALUE_SIZE);
+    Slot(KEY_DBQ)->present = 1;
+    Slot(KEY_DESC)->present = 1;
+
+    fStored = StoreDsn(hDlg);
+    ShowCursorById(IDC_ARROW);
+
+    if (!fStored)
+        return FALSE;
+    EndDialog(hDlg, IDOK);
+    return fStored;
+}
+
+static BOOL OnSetupCommand(HWND hDlg, WPARAM wParam)
+{
+    switch (LOWORD(wParam)) {
+    case IDC_DSN_NAME:
+        if (HIWORD(wParam) == EN_CHANGE) {
+            char szName[ATTR_VALUE_SIZE];
+            memset(szName, 0, sizeof(szName));
+            GetDlgItemTextA(hDlg, IDC_DSN_NAME, szName, sizeof(szName));
+            gfDsnNameEntered = szName[0] != '\0';
+            UpdateButtons(hDlg);
+        }
+        return TRUE;
+    case IDC_DATABASE:
+        if (HIWORD(wParam) == CBN_SELCHANGE) {
+            gfDatabaseChosen = TRUE;
+            UpdateButtons(hDlg);
+        }
+        return TRUE;
+    case IDC_CREATE:
+        return RunCreateDatabase(hDlg);
+    case IDC_TEST:
+        GetDlgItemTextA(hDlg, IDC_DATABASE, Slot(KEY_DBQ)->value, ATTR_VALUE_SIZE);
+        TestConnection(hDlg);
+        return TRUE;
+    case IDC_HELP:
+        WinHelpA(hDlg, HELP_FILE, HELP_CONTEXT, HELP_CONTEXT_SETUP);
+        return TRUE;
+    case IDC_OPTIONS:
+        DialogBoxParamA(ghInstance, MAKEINTRESOURCEA(IDD_OPTIONS), hDlg, OptionsDlgProc, 0);
+        return TRUE;
+    case IDOK:
+        return StoreFromDialog(hDlg);
+    case IDCANCEL:
+        EndDialog(hDlg, IDCANCEL);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+/* The dialog procedure of template 108: its result is IDOK once the data source is stored,
+ * IDCANCEL when the user gave up and nothing was written. */
 INT_PTR CALLBACK SetupDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    (void)hDlg;
-    (void)uMsg;
-    (void)wParam;
+    LoadStringA(ghInstance, IDS_SETUP_CAPTION, gszSetupCaption, sizeof(gszSetupCaption));
+
+    switch (uMsg) {
+    case WM_SETTEXT:
+    case WM_NCPAINT:
+    case WM_NCACTIVATE:
+        SetWindowLongA(hDlg, DWL_MSGRESULT, Ctl3dDlgFramePaint(hDlg, uMsg, wParam, lParam));
+        return TRUE;
+    case WM_SYSCOLORCHANGE:
+        return Ctl3dColorChange();
+    case WM_HELP:
+        WinHelpA(hDlg, HELP_FILE, HELP_CONTEXT, HELP_CONTEXT_SETUP);
+        return TRUE;
+    case WM_INITDIALOG:
+        return InitSetupDialog(hDlg);
+    case WM_COMMAND:
+        return OnSetupCommand(hDlg, wParam);
+    default:
+        return FALSE;
+    }
+}
+
+/* A modeless help window that centres itself and goes away on OK or Cancel. */
+INT_PTR CALLBACK HelpDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
     (void)lParam;
-    return FALSE;
+
+    switch (uMsg) {
+    case WM_INITDIALOG:
+        CenterDialog(hDlg);
+        return TRUE;
+    case WM_COMMAND:
+        if (wParam == IDOK || wParam == IDCANCEL) {
+            DestroyWindow(hDlg);
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+/* Centres the dialog over its parent, kept on the desktop: an edge that would leave the
+ * desktop is moved onto it, the left and top edges first. A dialog without a parent window of
+ * its own is centred on the desktop. */
+void CenterDialog(HWND hDlg)
+{
+    RECT rcParent, rcDialog, rcDesktop;
+    HWND hParent = GetParent(hDlg);
+    int nWidth, nHeight, x, y;
+
+    GetWindowRect(GetDesktopWindow(), &rcDesktop);
+    if (hParent == NULL || !GetWindowRect(hParent, &rcParent))
+        rcParent = rcDesktop;
+    if (!GetWindowRect(hDlg, &rcDialog))
+        return;
+
+    nWidth = rcDialog.right - rcDialog.left;
+    nHeight = rcDialog.bottom - rcDialog.top;
+    x = rcParent.left + ((rcParent.right - rcParent.left) - nWidth) / 2;
+    y = rcParent.top + ((rcParent.bottom - rcParent.top) - nHeight) / 2;
+
+    if (x < rcDesktop.left)
+        x = rcDesktop.left;
+    else if (x + nWidth > rcDesktop.right)
+        x = rcDesktop.right - nWidth;
+    if (y < rcDesktop.top)
+        y = rcDesktop.top;
+    else if (y + nHeight > rcDesktop.bottom)
+        y = rcDesktop.bottom - nHeight;
+
+    MoveWindow(hDlg, x, y, nWidth, nHeight, TRUE);
+}
+
+/* Ends the text before its trailing carriage returns, line feeds, tabs and blanks. Looks at no
+ * byte beyond cbSize; a text that fills its buffer without a NUL is ended at its last byte. */
+LPSTR TrimTrailingWhitespace(LPSTR lpszText, size_t cbSize)
+{
+    size_t cbText;
+
+    if (lpszText == NULL || cbSize == 0)
+        return lpszText;
+    cbText = strnlen(lpszText, cbSize);
+    if (cbText == cbSize)
+        cbText--;
+    while (cbText > 0) {
+        char ch = lpszText[cbText - 1];
+        if (ch != '\r' && ch != '\n' && ch != '\t' && ch != ' ')
+            break;
+        cbText--;
+    }
+    lpszText[cbText] = '\0';
+    return lpszText;
 }

@@ -7,8 +7,8 @@
 /* Set by the Create Database dialog when it created a database; read and cleared here. */
 extern BOOL gfDatabaseCreated;
 
-INT_PTR CALLBACK SetupDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK HelpDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+extern "C" INT_PTR CALLBACK SetupDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+extern "C" INT_PTR CALLBACK HelpDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 void CenterDialog(HWND hDlg);
 LPSTR TrimTrailingWhitespace(LPSTR lpszText, size_t cbSize);

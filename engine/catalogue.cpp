@@ -29,6 +29,8 @@ NamedDatabaseFlags gDatabaseFlags;
 /* Length word, names and spare byte of the names list. */
 #define NAMES_LIST_HEADER 2
 #define NAMES_LIST_OVERHEAD 3
+/* The most whole name slots that the list's length word can name: 3,276 of them. */
+#define NAMES_ROUND_ROOM (LENGTH_WORD_MAX / DATABASE_NAME_SLOT * DATABASE_NAME_SLOT)
 
 static void PutWord(BYTE *pb, DWORD dwValue)
 {
@@ -85,38 +87,94 @@ WORD GetNamedDatabaseCount(LONG hEngine, WORD wKind, DWORD *pdwCount)
     return wStatus;
 }
 
-WORD GetNamedDatabaseList(LONG hEngine, WORD wKind, DWORD *pdwLength, LPSTR lpNames)
+/* One names request: offers cbRoom bytes of room (at most the 16-bit word's worth), with the
+ * 20 bytes at lpFirstSlot (or as many as the room holds) as its first slot, and copies the
+ * names returned into lpNames. *pdwReturned is the bytes copied, never more than cbRoom. */
+static WORD RequestNames(LONG hEngine, WORD wKind, DWORD cbRoom, LPCSTR lpFirstSlot, LPSTR lpNames,
+                         DWORD *pdwReturned)
 {
-    DWORD dwRoom = *pdwLength;
-    DWORD cbOffered, cbList, cbReturned;
+    DWORD cbList = cbRoom + NAMES_LIST_OVERHEAD;
     BYTE *pbList;
     WORD wStatus;
 
-    /* The list's length word is 16 bits wide: a larger room is offered as the most that the
-     * word can name, rather than as what is left of it after wrapping. */
-    cbOffered = Smaller(dwRoom, LENGTH_WORD_MAX);
-    cbList = cbOffered + NAMES_LIST_OVERHEAD;
+    *pdwReturned = 0;
     pbList = (BYTE *)calloc(cbList, 1);
     if (pbList == NULL)
         return STATUS_NO_MEMORY;
 
-    PutWord(pbList, cbOffered);
-    /* The caller's first slot goes along; a room smaller than a slot is all there is of it. */
-    if (lpNames != NULL)
-        memcpy(pbList + NAMES_LIST_HEADER, lpNames, Smaller(cbOffered, DATABASE_NAME_SLOT));
+    PutWord(pbList, cbRoom);
+    /* A room smaller than a slot is all there is of the first slot. */
+    memcpy(pbList + NAMES_LIST_HEADER, lpFirstSlot, Smaller(cbRoom, DATABASE_NAME_SLOT));
 
     wStatus = (WORD)DBUGetInfo(hEngine, wKind, DBU_INFO_DATABASE_NAMES, cbList, pbList, cbList, pbList);
 
     /* Copied back whatever the status. The returned length is the engine's claim: it is cut
      * to the room offered, which both the reply buffer and the caller's buffer hold. */
-    cbReturned = Smaller(GetWord(pbList), cbOffered);
-    if (lpNames != NULL)
-        memcpy(lpNames, pbList + NAMES_LIST_HEADER, cbReturned);
-    else
-        cbReturned = 0;
-    *pdwLength = cbReturned;
+    if (lpNames != NULL) {
+        *pdwReturned = Smaller(GetWord(pbList), cbRoom);
+        memcpy(lpNames, pbList + NAMES_LIST_HEADER, *pdwReturned);
+    }
 
     free(pbList);
+    return wStatus;
+}
+
+WORD GetNamedDatabaseList(LONG hEngine, WORD wKind, DWORD *pdwLength, LPSTR lpNames)
+{
+    DWORD dwRoom = *pdwLength;
+    DWORD dwDelivered = 0;
+    DWORD cbReturned = 0;
+    char achFirstSlot[DATABASE_NAME_SLOT];
+    char achFirstName[DATABASE_NAME_SLOT];
+    WORD wStatus;
+
+    /* The caller's first slot goes along. */
+    memset(achFirstSlot, 0, sizeof(achFirstSlot));
+    if (lpNames != NULL)
+        memcpy(achFirstSlot, lpNames, Smaller(dwRoom, DATABASE_NAME_SLOT));
+
+    /* A room that the list's 16-bit length word can name goes in one request, as it is. */
+    if (dwRoom <= LENGTH_WORD_MAX || lpNames == NULL) {
+        wStatus = RequestNames(hEngine, wKind, Smaller(dwRoom, LENGTH_WORD_MAX), achFirstSlot, lpNames,
+                               &cbReturned);
+        if (wStatus != STATUS_NO_MEMORY)
+            *pdwLength = cbReturned;
+        return wStatus;
+    }
+
+    /* A larger room is filled by several requests of as many whole slots as the word can name.
+     * Each request after the first carries the last name delivered in its first slot, which
+     * the engine reads as "continue after this name". An engine that does not continue
+     * answers with the list from its start again; that answer is dropped, and the list stays
+     * cut where the first request cut it. */
+    memset(achFirstName, 0, sizeof(achFirstName));
+    for (;;) {
+        DWORD cbRound = Smaller(dwRoom - dwDelivered, NAMES_ROUND_ROOM);
+        BOOL fContinued = dwDelivered > 0;
+
+        wStatus = RequestNames(hEngine, wKind, cbRound, achFirstSlot, lpNames + dwDelivered, &cbReturned);
+        if (wStatus == STATUS_NO_MEMORY && !fContinued)
+            return wStatus;
+
+        if (fContinued && cbReturned >= DATABASE_NAME_SLOT &&
+            (memcmp(lpNames + dwDelivered, achFirstSlot, DATABASE_NAME_SLOT) == 0 ||
+             memcmp(lpNames + dwDelivered, achFirstName, DATABASE_NAME_SLOT) == 0)) {
+            memset(lpNames + dwDelivered, 0, cbReturned);
+            wStatus = STATUS_LIST_TRUNCATED;
+            break;
+        }
+        if (!fContinued && cbReturned >= DATABASE_NAME_SLOT)
+            memcpy(achFirstName, lpNames, DATABASE_NAME_SLOT);
+        dwDelivered += cbReturned;
+
+        /* Only a cut list of whole names, with room left for more, goes on. */
+        if (wStatus != STATUS_LIST_TRUNCATED || cbReturned < DATABASE_NAME_SLOT ||
+            cbReturned % DATABASE_NAME_SLOT != 0 || dwRoom - dwDelivered < DATABASE_NAME_SLOT)
+            break;
+        memcpy(achFirstSlot, lpNames + dwDelivered - DATABASE_NAME_SLOT, DATABASE_NAME_SLOT);
+    }
+
+    *pdwLength = dwDelivered;
     return wStatus;
 }
 

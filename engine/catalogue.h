@@ -8,8 +8,11 @@
  *
  * Names list (4117), L + 3 bytes, passed as both lengths:
  *   0      2   L: the room for names going in, the bytes of names returned coming back
- *   2      L   names, each in a slot of DATABASE_NAME_SLOT bytes filled up with NULs
+ *   2      L   going in: the caller's first slot, then zeros; a name in the first slot asks
+ *              for the names that follow it in the catalogue's order. Coming back: names,
+ *              each in a slot of DATABASE_NAME_SLOT bytes filled up with NULs
  *   L + 2  1   spare byte
+ * Status 2300 says that names were left out for want of room.
  *
  * Named-database record (4113 create, 4116 lookup), N + n1 + n2 + 23 bytes, where N is the
  * name's length, n1 the dictionary text's and n2 the data-locations text's:
@@ -54,6 +57,11 @@ typedef struct tagNamedDatabaseFlags {
 extern NamedDatabaseFlags gDatabaseFlags;
 
 WORD GetNamedDatabaseCount(LONG hEngine, WORD wKind, DWORD *pdwCount);
+/* Fills up to *pdwLength bytes of lpNames with name slots and sets *pdwLength to the bytes
+ * delivered. The first slot of lpNames goes with the request: zeros for the catalogue from its
+ * start, a name to continue after it. A room larger than one names list can carry (its length
+ * is 16 bits) is filled by as many requests as it takes, each continuing after the last name
+ * delivered; 2300 then still means that the room ran out before the names did. */
 WORD GetNamedDatabaseList(LONG hEngine, WORD wKind, DWORD *pdwLength, LPSTR lpNames);
 WORD GetNamedDatabaseInfo(LONG hEngine, WORD wKind, LPSTR lpName, NamedDatabaseFlags *pFlags,
                           DWORD *pdwDictionaryLength, LPSTR lpDictionary, DWORD *pdwDataLength,

@@ -1,15 +1,17 @@
-/* The four installer functions the library calls. Each looks the installer's own function up
- * on every call (the installer library is loaded on the first one) and passes the arguments on
- * unchanged. They are hidden: inside a process that has the installer loaded they must never
- * be found in place of its functions. */
+/* The installer functions the library calls. Each looks the installer's own function up on
+ * every call (the installer library is loaded on the first one) and passes the arguments on
+ * unchanged. Like everything of the library but its entries they are hidden (the library is
+ * built with hidden visibility and its version script exports nothing else): inside a process
+ * that has the installer loaded they must never be found in place of its functions. */
 #include "installer/odbc_installer.h"
 
 typedef BOOL(INSTAPI *PFN_SQLWriteDSNToIni)(LPCSTR, LPCSTR);
 typedef BOOL(INSTAPI *PFN_SQLRemoveDSNFromIni)(LPCSTR);
 typedef BOOL(INSTAPI *PFN_SQLWritePrivateProfileString)(LPCSTR, LPCSTR, LPCSTR, LPCSTR);
 typedef int(INSTAPI *PFN_SQLGetPrivateProfileString)(LPCSTR, LPCSTR, LPCSTR, LPSTR, int, LPCSTR);
+typedef SQLRETURN(INSTAPI *PFN_SQLPostInstallerError)(DWORD, LPCSTR);
 
-#define INSTALLER_FUNCTION extern "C" __attribute__((visibility("hidden")))
+#define INSTALLER_FUNCTION extern "C"
 
 INSTALLER_FUNCTION BOOL INSTAPI SQLWriteDSNToIni(LPCSTR lpszDSN, LPCSTR lpszDriver)
 {
@@ -49,4 +51,13 @@ INSTALLER_FUNCTION int INSTAPI SQLGetPrivateProfileString(LPCSTR lpszSection, LP
     if (pfn == NULL)
         return 0;
     return pfn(lpszSection, lpszEntry, lpszDefault, lpszRetBuffer, cbRetBuffer, lpszFilename);
+}
+
+INSTALLER_FUNCTION SQLRETURN INSTAPI SQLPostInstallerError(DWORD dwErrorCode, LPCSTR lpszErrMsg)
+{
+    PFN_SQLPostInstallerError pfn =
+        (PFN_SQLPostInstallerError)(UNTYPED_PROC)GetInstallerProc("SQLPostInstallerError");
+    if (pfn == NULL)
+        return SQL_ERROR;
+    return pfn(dwErrorCode, lpszErrMsg);
 }

@@ -43,3 +43,12 @@ FARPROC GetInstallerProc(LPCSTR lpszName)
     MessageBoxA(NULL, szMessage, szInstallerCaption, MB_OK | MB_ICONINFORMATION);
     return NULL;
 }
+
+FARPROC FindInstallerProc(LPCSTR lpszName)
+{
+    if (ghInstaller == NULL)
+        ghInstaller = LoadInstallerLibrary();
+    if (ghInstaller == NULL)
+        return NULL;
+    return GetProcAddress(ghInstaller, lpszName);
+}

@@ -17,6 +17,19 @@ extern HMODULE ghInstaller;
 /* Address of the installer's function of that name, or NULL after telling the user why. */
 FARPROC GetInstallerProc(LPCSTR lpszName);
 
+/* The same lookup without a word to the user: for the installer's helpers that the library can
+ * do without. NULL when the library does not load or lacks the function. */
+FARPROC FindInstallerProc(LPCSTR lpszName);
+
+/* The odbc.ini file that the installer's data-source functions read and write now, as the
+ * installer itself names it: the system file in its system configuration mode, else the user's.
+ * FALSE when the installer cannot say or the name does not fit `cbFile` bytes. */
+BOOL GetDataSourceFileName(LPSTR lpszFile, DWORD cbFile, BOOL *pfSystem);
+
+/* The installer reads odbc.ini a line of at most this many characters at a time: no key name
+ * and no value it gives back is longer, and a longer line does not survive its rewrite. */
+#define INSTALLER_LINE_MAX 1000
+
 /* Loads the newer of the two copies of the installer library (search order, system directory),
  * after setting aside a broken copy in the system directory. NULL when neither loads. */
 HMODULE LoadInstallerLibrary(void);

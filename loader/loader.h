@@ -1,5 +1,17 @@
 /* BootstrapLdr: binding rules, component location, loading, symbol import and the reporting
- * of load failures. */
+ * of load failures.
+ *
+ * How a component gets loaded, for instance on the first DBUGetVersion:
+ *   forwarder DBUGetVersion (loader/utils_ifc.cpp) finds its record unbound and calls
+ *   BindUtilsIfc: ldrBeginContext opens the context and its event log through the services
+ *     component (loader/services_ifc.cpp binds "talsvcmg.dll" itself on its first call),
+ *   ldrLocateComponent (loader.cpp) checks the rule's platform with scmVerQueryValue and asks
+ *     scmModLocateFile for the file: the services component matches the rule's type and version
+ *     range against its registry, components.reg beside it (components/services),
+ *   ldrLoadComponent loads that file with LoadLibraryA, which the platform layer maps to its
+ *     Linux name and dlopens (platform/src/modules.cpp, module_names.cpp),
+ *   ldrImportEntry looks each entry of the descriptor table up with GetProcAddress (dlsym),
+ *   and the forwarder calls the entry it now has. */
 #ifndef TALSETUP_LOADER_H
 #define TALSETUP_LOADER_H
 

@@ -1,6 +1,7 @@
 /* UtilsIfc: the engine's utility library, bound by its binding rule on the first call of a
  * forwarder and released when a successful DBUStop brings its use count to 0. */
-#include "loader/vtex_ifc.h"
+#include "loader/utils_ifc.h"
+
 #include "loader/services_ifc.h"
 
 #include "engine/utility_ifc.h"
@@ -58,6 +59,7 @@ WORD BindUtilsIfc(void)
 
 WORD UnbindUtilsIfc(void)
 {
+    IfcEntry *pEntry;
     WORD wStatus;
 
     if (gUtilsRecord.kind == IFC_KIND_UNBOUND) return 0;
@@ -66,6 +68,10 @@ WORD UnbindUtilsIfc(void)
     ldrUnloadComponent(&gUtilsRecord);
     ldrEndContext();
     gUtilsRecord.kind = IFC_KIND_UNBOUND;
+    /* The entries pointed into the library just freed. A later bind that fails after the
+     * platform was decided leaves kind 2 with no library, and its forwarders must then answer
+     * 8005, not call into freed memory. */
+    for (pEntry = gUtilsEntries; pEntry->id != UTILS_ENTRY_COUNT; pEntry++) pEntry->entry = NULL;
     return wStatus;
 }
 

@@ -1,4 +1,4 @@
-/* VTEXIfc (the engine core) and UtilsIfc (the utility library): lazily bound interfaces. */
+/* VTEXIfc: the engine core, bound on the first vtexID call. */
 #ifndef TALSETUP_VTEX_IFC_H
 #define TALSETUP_VTEX_IFC_H
 
@@ -27,14 +27,5 @@ extern LONG ghVtexScm;
 WORD BindVtexIfc(void);
 WORD UnbindVtexIfc(void);
 WORD EnterVtexIfc(void);
-
-extern IfcRecord gUtilsRecord;
-extern IfcEntry gUtilsEntries[8];
-extern LONG ghUtilsScm;
-extern LONG gnUtilsUses;
-extern BOOL gfUtilsBound;
-
-WORD BindUtilsIfc(void);
-WORD UnbindUtilsIfc(void);
 
 #endif

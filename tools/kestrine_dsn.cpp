@@ -1,101 +1,84 @@
-// kestrine-dsn: adds, configures or removes a data source of the Kestrine ODBC Engine Interface
-// driver through unixODBC, which hands the request to the driver's setup library.
-#include "odbc_paths.h"
+// kestrine-dsn: sets up data sources of the "Kestrine ODBC Engine Interface" driver through
+// unixODBC (add, configure, remove, list) and registers the drivers (register, unregister).
+#include "command_line.h"
+#include "driver_registration.h"
+#include "dsn_list.h"
+#include "dsn_requests.h"
+#include "help_text.h"
+#include "process_allocator.h"
+#include "text_rules.h"
 
-#include <odbcinst.h>
-
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
-#include <string>
 #include <string_view>
+#include <unistd.h>
+#include <variant>
 #include <vector>
 
 namespace {
 
-void Usage(std::ostream& out) {
-    out << "Usage: kestrine-dsn add|configure|remove [--system] NAME [KEY=VALUE ...]\n"
-           "  Asks unixODBC to add, configure or remove the data source NAME of the\n"
-           "  \"Kestrine ODBC Engine Interface\" driver, without dialogs.\n"
-           "  --system   the system data source (odbc.ini in $ODBCSYSINI) instead of the\n"
-           "             user's ($ODBCINI, else ~/.odbc.ini)\n"
-           "  KEY=VALUE  attributes: Description, DBQ (the named database), OpenMode,\n"
-           "             TranslationDLL, TranslationOption, ReplicationSystem\n"
-           "Example: kestrine-dsn add Demo DBQ=DEMODATA \"Description=Demonstration data\"\n";
+using namespace kstr::tools;
+
+constexpr int kDone = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+int Usage(std::optional<Verb> verb, std::string_view problem) {
+    std::cerr << "kestrine-dsn: " << PrintableText(problem) << "\n" << UsageLine(verb);
+    std::cerr << "Try 'kestrine-dsn " << (verb ? std::string(VerbName(*verb)) + " " : std::string()) << "--help'.\n";
+    return kUsage;
 }
 
-struct Request {
-    WORD code = 0;
-    std::string name;
-    std::vector<std::string> attributes;
-};
+bool InATerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
 
-bool ParseRequest(int argc, char** argv, Request& request) {
-    if (argc < 3) return false;
-    std::string_view verb = argv[1];
-    bool system = false;
-    int next = 2;
-    if (std::string_view(argv[next]) == "--system") {
-        system = true;
-        ++next;
+// unixODBC takes the folder of odbcinst.ini from ODBCSYSINI at its first call.
+bool UseOdbcinstFolder(const std::string& folder) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        std::cerr << "kestrine-dsn: there is no folder " << PrintableText(folder) << "\n";
+        return false;
     }
-    if (next >= argc) return false;
-    if (verb == "add") request.code = system ? ODBC_ADD_SYS_DSN : ODBC_ADD_DSN;
-    else if (verb == "configure") request.code = system ? ODBC_CONFIG_SYS_DSN : ODBC_CONFIG_DSN;
-    else if (verb == "remove") request.code = system ? ODBC_REMOVE_SYS_DSN : ODBC_REMOVE_DSN;
-    else return false;
-    request.name = argv[next++];
-    for (; next < argc; ++next) {
-        std::string_view pair = argv[next];
-        if (pair.find('=') == std::string_view::npos) {
-            std::cerr << "kestrine-dsn: \"" << pair << "\" is not KEY=VALUE\n";
-            return false;
-        }
-        request.attributes.emplace_back(pair);
-    }
+    setenv("ODBCSYSINI", std::filesystem::absolute(folder, error).c_str(), 1);
     return true;
 }
 
-// "DSN=name\0key=value\0...\0\0", the attribute string of a setup request.
-std::string AttributeString(const Request& request) {
-    std::string text = "DSN=" + request.name;
-    text.push_back('\0');
-    for (const auto& pair : request.attributes) {
-        text += pair;
-        text.push_back('\0');
+int Run(const Command& command) {
+    switch (command.verb) {
+        case Verb::Add:
+        case Verb::Configure:
+        case Verb::Remove: {
+            if (command.fromFile) return RunAddFromFile(command);
+            bool dialog = command.interaction == Interaction::Dialog ||
+                          (command.interaction == Interaction::Auto && InATerminal());
+            if (!dialog && !command.name) return Usage(command.verb, "NAME is needed without the dialog");
+            return RunDsnRequest(command, dialog);
+        }
+        case Verb::List: return RunList(command);
+        case Verb::Register:
+        case Verb::Unregister:
+            if (command.odbcinstDir && !UseOdbcinstFolder(*command.odbcinstDir)) return kFailed;
+            if (command.verb == Verb::Unregister) return UnregisterDrivers("kestrine-dsn");
+            return RegisterDrivers(command.libDir ? std::filesystem::path(*command.libDir) : DefaultLibDir(),
+                                   "kestrine-dsn");
     }
-    text.push_back('\0');
-    return text;
-}
-
-const char* Verb(WORD code) {
-    switch (code) {
-        case ODBC_ADD_DSN:
-        case ODBC_ADD_SYS_DSN: return "added";
-        case ODBC_REMOVE_DSN:
-        case ODBC_REMOVE_SYS_DSN: return "removed";
-        default: return "configured";
-    }
+    return kFailed;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-        Usage(std::cout);
-        return 0;
+    KeepFreedHeapForReuse();
+    std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    ParsedCommandLine parsed = ParseCommandLine(arguments);
+    if (auto* help = std::get_if<HelpRequest>(&parsed)) {
+        PrintHelp(std::cout, help->verb);
+        return kDone;
     }
-    Request request;
-    if (!ParseRequest(argc, argv, request)) {
-        Usage(std::cerr);
-        return 2;
+    if (std::holds_alternative<VersionRequest>(parsed)) {
+        std::cout << "kestrine-dsn " << KESTRINE_VERSION << "\n";
+        return kDone;
     }
-    std::string attributes = AttributeString(request);
-    if (!SQLConfigDataSource(nullptr, request.code, kstr::tools::kEngineDriverName, attributes.c_str())) {
-        std::string errors = kstr::tools::InstallerErrors();
-        std::cerr << "kestrine-dsn: the data source \"" << request.name << "\" was not " << Verb(request.code);
-        if (!errors.empty()) std::cerr << ": " << errors;
-        std::cerr << "\n";
-        return 1;
-    }
-    std::cout << "Data source \"" << request.name << "\" " << Verb(request.code) << "\n";
-    return 0;
+    if (auto* error = std::get_if<UsageError>(&parsed)) return Usage(error->verb, error->problem);
+    return Run(std::get<Command>(parsed));
 }

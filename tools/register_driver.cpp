@@ -1,6 +1,7 @@
-// talsetup-register: registers the "Kestrine ODBC Engine Interface" driver, whose setup library
-// is libtalsetup.so, and the client-interface driver with unixODBC, in the odbcinst.ini that
-// unixODBC uses (ODBCSYSINI, else its default), and makes sure a system odbc.ini exists.
+// Registers the "Kestrine ODBC Engine Interface" driver, whose setup library is libtalsetup.so,
+// and the client-interface driver with unixODBC, in the odbcinst.ini that unixODBC uses
+// (ODBCSYSINI, else its default), and makes sure a system odbc.ini exists.
+#include "driver_registration.h"
 #include "odbc_paths.h"
 
 #include <odbcinst.h>
@@ -18,20 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Usage(std::ostream& out) {
-    out << "Usage: talsetup-register [--lib-dir DIR] [--remove]\n"
-           "  Registers the Kestrine drivers with unixODBC (odbcinst.ini in $ODBCSYSINI, or\n"
-           "  unixODBC's default folder) and creates an empty system odbc.ini if none exists.\n"
-           "  --lib-dir DIR  folder of libtalsetup.so and the components (default: the\n"
-           "                 installed lib/kestrine beside this program's bin folder)\n"
-           "  --remove       unregisters both drivers instead\n";
-}
-
-fs::path DefaultLibDir() {
-    std::error_code error;
-    fs::path self = fs::canonical("/proc/self/exe", error);
-    return self.parent_path().parent_path() / "lib" / "kestrine";
-}
+// The command whose messages these are.
+std::string_view gProgram = "kestrine-dsn";
 
 // The attribute list of a driver entry: "name\0key=value\0...\0\0".
 std::vector<char> DriverEntry(std::string_view name, const std::vector<std::string>& keys) {
@@ -52,7 +41,7 @@ bool InstallDriver(std::string_view name, const std::vector<std::string>& keys) 
     DWORD usage = 0;
     if (!SQLInstallDriverEx(entry.data(), nullptr, pathOut, sizeof(pathOut) - 1, &pathLength,
                             ODBC_INSTALL_COMPLETE, &usage)) {
-        std::cerr << "talsetup-register: cannot register \"" << name << "\": "
+        std::cerr << gProgram << ": cannot register \"" << name << "\": "
                   << kstr::tools::InstallerErrors() << "\n";
         return false;
     }
@@ -64,11 +53,14 @@ bool RemoveDriver(std::string_view name) {
     DWORD usage = 0;
     std::string text(name);
     if (!SQLRemoveDriver(text.c_str(), 0, &usage)) {
-        std::cerr << "talsetup-register: cannot unregister \"" << name << "\": "
+        std::cerr << gProgram << ": cannot unregister \"" << name << "\": "
                   << kstr::tools::InstallerErrors() << "\n";
         return false;
     }
-    std::cout << "Unregistered \"" << name << "\"\n";
+    if (usage > 0)
+        std::cout << "\"" << name << "\" stays registered: " << usage << " other installations use it\n";
+    else
+        std::cout << "Unregistered \"" << name << "\"\n";
     return true;
 }
 
@@ -80,7 +72,7 @@ bool EnsureSystemOdbcIni() {
     fs::create_directories(file.parent_path(), error);
     std::ofstream out(file);
     if (!out) {
-        std::cerr << "talsetup-register: cannot create " << file << "\n";
+        std::cerr << gProgram << ": cannot create " << file << "\n";
         return false;
     }
     std::cout << "Created " << file.string() << "\n";
@@ -89,45 +81,44 @@ bool EnsureSystemOdbcIni() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    fs::path libDir = DefaultLibDir();
-    bool remove = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg == "--lib-dir" && i + 1 < argc) {
-            libDir = argv[++i];
-        } else if (arg == "--remove") {
-            remove = true;
-        } else if (arg == "--help" || arg == "-h") {
-            Usage(std::cout);
-            return 0;
-        } else {
-            Usage(std::cerr);
-            return 2;
-        }
-    }
+namespace kstr::tools {
 
-    if (remove) {
-        bool removed = RemoveDriver(kstr::tools::kEngineDriverName);
-        removed = RemoveDriver(kstr::tools::kClientDriverName) && removed;
-        return removed ? 0 : 1;
-    }
+fs::path DefaultLibDir() {
+    std::error_code error;
+    fs::path self = fs::canonical("/proc/self/exe", error);
+    return self.parent_path().parent_path() / "lib" / "kestrine";
+}
 
+int UnregisterDrivers(std::string_view program) {
+    gProgram = program;
+    bool removed = RemoveDriver(kstr::tools::kEngineDriverName);
+    removed = RemoveDriver(kstr::tools::kClientDriverName) && removed;
+    return removed ? 0 : 1;
+}
+
+int RegisterDrivers(const fs::path& libDir, std::string_view program) {
+    gProgram = program;
     std::error_code error;
     fs::path absolute = fs::absolute(libDir, error);
-    if (!fs::exists(absolute / "libtalsetup.so", error)) {
-        std::cerr << "talsetup-register: no libtalsetup.so in " << absolute << " (see --lib-dir)\n";
-        return 1;
+    // Every file that the entries name must be there: the Driver Manager loads the driver.
+    for (const char* file : {"libtalsetup.so", "libtalclidr.so"}) {
+        if (!fs::exists(absolute / file, error)) {
+            std::cerr << gProgram << ": no " << file << " in " << absolute << " (see --lib-dir)\n";
+            return 1;
+        }
     }
     const std::string setup = (absolute / "libtalsetup.so").string();
+    // The client driver serves both entries: a data source of the engine interface connects
+    // through it too.
+    const std::string driver = (absolute / "libtalclidr.so").string();
     bool ok = InstallDriver(kstr::tools::kEngineDriverName,
-                            {"Description=Kestrine ODBC Engine Interface",
-                             "Driver=" + (absolute / "libtalengdr.so").string(), "Setup=" + setup,
+                            {"Description=Kestrine ODBC Engine Interface", "Driver=" + driver, "Setup=" + setup,
                              "Setup64=" + setup, "FileUsage=1"});
     ok = InstallDriver(kstr::tools::kClientDriverName,
-                       {"Description=Kestrine ODBC Client Interface",
-                        "Driver=" + (absolute / "libtalclidr.so").string(), "FileUsage=1"}) &&
+                       {"Description=Kestrine ODBC Client Interface", "Driver=" + driver, "FileUsage=1"}) &&
          ok;
     ok = EnsureSystemOdbcIni() && ok;
     return ok ? 0 : 1;
 }
+
+}  // namespace kstr::tools

@@ -1,9 +1,8 @@
 #include "engine_state.h"
 
-#include "settings.h"
+#include "data_folder.h"
 
-#include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string_view>
 
 namespace kstr::engine {
@@ -27,19 +26,19 @@ std::string_view WorkstationName(Workstation workstation) {
 
 }  // namespace
 
-std::string EngineStatePath() { return kstr::DataDir() + "/engine.ini"; }
+std::filesystem::path EngineStatePath(const std::filesystem::path& folder) { return folder / "engine.ini"; }
 
-EngineState LoadEngineState() {
+EngineState ParseEngineState(std::string_view text) {
     EngineState state;
-    std::ifstream in(EngineStatePath());
+    std::istringstream in{std::string(text)};
     std::string line;
     while (std::getline(in, line)) {
-        std::string_view text = Trim(line);
-        if (text.empty() || text.front() == '#' || text.front() == ';') continue;
-        auto equals = text.find('=');
+        std::string_view entry = Trim(line);
+        if (entry.empty() || entry.front() == '#' || entry.front() == ';') continue;
+        auto equals = entry.find('=');
         if (equals == std::string_view::npos) continue;
-        auto key = Trim(text.substr(0, equals));
-        auto value = Trim(text.substr(equals + 1));
+        auto key = Trim(entry.substr(0, equals));
+        auto value = Trim(entry.substr(equals + 1));
         if (key == "server") {
             state.serverRunning = value == "yes" || value == "on" || value == "1" || value == "running";
         } else if (key == "workstation") {
@@ -51,19 +50,32 @@ EngineState LoadEngineState() {
     return state;
 }
 
+std::string FormatEngineState(const EngineState& state) {
+    return std::string("server=") + (state.serverRunning ? "yes" : "no") + "\nworkstation=" +
+           std::string(WorkstationName(state.workstation)) + "\n";
+}
+
+EngineState LoadEngineState() {
+    const auto text = ReadFolderFile(EngineStatePath(PrepareDataFolder()));
+    return text ? ParseEngineState(*text) : EngineState{};
+}
+
 bool SaveEngineState(const EngineState& state) {
-    std::error_code error;
-    std::filesystem::create_directories(kstr::DataDir(), error);
-    const std::string path = EngineStatePath();
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << "server=" << (state.serverRunning ? "yes" : "no") << "\n"
-            << "workstation=" << WorkstationName(state.workstation) << "\n";
-        if (!out) return false;
-    }
-    std::filesystem::rename(temporary, path, error);
-    return !error;
+    std::filesystem::path folder;
+    if (TryPrepareDataFolder(folder) != 0) return false;
+    FolderLock lock(folder);
+    return lock.held() && ReplaceFolderFile(EngineStatePath(folder), FormatEngineState(state));
+}
+
+std::uint16_t ChangeEngineState(const std::function<bool(EngineState&)>& change) {
+    std::filesystem::path folder;
+    if (const auto status = TryPrepareDataFolder(folder); status != 0) return status;
+    FolderLock lock(folder);
+    if (!lock.held()) return kDataFolderUnusable;
+    const auto text = ReadFolderFile(EngineStatePath(folder));
+    EngineState state = text ? ParseEngineState(*text) : EngineState{};
+    if (!change(state)) return 0;
+    return ReplaceFolderFile(EngineStatePath(folder), FormatEngineState(state)) ? 0 : kDataFolderUnusable;
 }
 
 bool KindAnswers(const EngineState& state, int kind) {

@@ -5,7 +5,11 @@
 //                                          the engine core starts an installed one (default installed)
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace kstr::engine {
 
@@ -16,9 +20,18 @@ struct EngineState {
     Workstation workstation = Workstation::Installed;
 };
 
-std::string EngineStatePath();
+std::filesystem::path EngineStatePath(const std::filesystem::path& dataFolder);
+EngineState ParseEngineState(std::string_view text);
+
+// The state in the data folder (the defaults when there is no engine.ini). Throws
+// DataFolderError when the folder cannot be had.
 EngineState LoadEngineState();
+// Replaces the state whole; false when it could not be written.
 bool SaveEngineState(const EngineState& state);
+// Reads, changes and writes the state under the folder's lock, so that processes changing it
+// at once each see the others' changes. `change` returns whether it changed anything. Returns
+// 0, or the data folder's status (data_folder.h) when it cannot be had or written.
+std::uint16_t ChangeEngineState(const std::function<bool(EngineState&)>& change);
 
 // Whether an engine of this kind (1 server, 5 workstation) answers in this state.
 bool KindAnswers(const EngineState& state, int kind);

@@ -3,23 +3,19 @@
 #include "engine_state.h"
 #include "engine_status.h"
 
-#include <mutex>
-
 namespace kstr::engine_core {
 
 uint32_t StartWorkstationEngine() {
-    // Two starts at once must not both read "installed" and race on the file.
-    static std::mutex starting;
-    std::lock_guard lock(starting);
-
-    kstr::engine::EngineState state = kstr::engine::LoadEngineState();
-    switch (state.workstation) {
-        case kstr::engine::Workstation::Running: return kOk;
-        case kstr::engine::Workstation::Absent: return kEngineNotLoaded;
-        case kstr::engine::Workstation::Installed: break;
-    }
-    state.workstation = kstr::engine::Workstation::Running;
-    return kstr::engine::SaveEngineState(state) ? kOk : kStateNotSaved;
+    // Processes starting it at once take turns on the state: each finds it running or starts it.
+    bool absent = false;
+    const auto status = kstr::engine::ChangeEngineState([&](kstr::engine::EngineState& state) {
+        absent = state.workstation == kstr::engine::Workstation::Absent;
+        if (state.workstation != kstr::engine::Workstation::Installed) return false;
+        state.workstation = kstr::engine::Workstation::Running;
+        return true;
+    });
+    if (status != 0) return status;
+    return absent ? kEngineNotLoaded : kOk;
 }
 
 }  // namespace kstr::engine_core

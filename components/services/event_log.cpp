@@ -1,11 +1,10 @@
 #include "event_log.h"
 
+#include "data_folder.h"
 #include "log_line.h"
-#include "settings.h"
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 
 namespace kstr::services {
 
@@ -37,10 +36,11 @@ std::string& LogFolder() {
 
 }  // namespace
 
-void EventLog::UseFolder(const std::string& folder) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    LogFolder() = folder;
+void EventLog::UseFolder(const std::string& folder) { LogFolder() = folder; }
+
+void EventLog::UseDataFolder() {
+    std::filesystem::path folder;
+    UseFolder(kstr::engine::TryPrepareDataFolder(folder) == 0 ? folder.string() : std::string());
 }
 
 std::string EventLog::FilePath() { return LogFolder() + "/events.log"; }
@@ -48,10 +48,8 @@ std::string EventLog::FilePath() { return LogFolder() + "/events.log"; }
 bool EventLog::Append(uint32_t severity, std::string_view source, std::string_view text) {
     std::error_code error;
     if (LogFolder().empty() || !std::filesystem::is_directory(LogFolder(), error)) return false;
-    std::ofstream out(FilePath(), std::ios::binary | std::ios::app);
-    out << FormatLogLine(std::chrono::system_clock::now(), severity, source, text);
-    out.flush();
-    return static_cast<bool>(out);
+    return kstr::engine::AppendToBoundedFile(
+        FilePath(), FormatLogLine(std::chrono::system_clock::now(), severity, source, text), kLogLimit);
 }
 
 }  // namespace kstr::services

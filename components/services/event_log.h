@@ -12,6 +12,9 @@
 
 namespace kstr::services {
 
+// events.log grows to about this size, then becomes events.log.1 (the one older copy kept).
+inline constexpr std::uintmax_t kLogLimit = 1024 * 1024;
+
 // Source of the records written without an open log.
 inline constexpr std::string_view kNoLogSource = "-";
 
@@ -32,8 +35,10 @@ public:
     // The source a log was opened for; kNoLogSource for log 0.
     std::string_view SourceOf(int32_t log) const;
 
-    // Makes `folder` (created if need be) the one whose events.log every record goes to.
+    // Makes `folder` the one whose events.log every record goes to (none: records are lost).
     static void UseFolder(const std::string& folder);
+    // The engine's data folder, made if need be; none when it cannot be had.
+    static void UseDataFolder();
     // Appends one record to events.log. Returns false when the file cannot be written; a folder
     // that has gone is not made again.
     static bool Append(uint32_t severity, std::string_view source, std::string_view text);

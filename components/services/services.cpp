@@ -1,6 +1,5 @@
 #include "services.h"
 
-#include "settings.h"
 
 namespace kstr::services {
 namespace {
@@ -15,7 +14,7 @@ Services gServices;
 // of this copy goes there, also those written while the process ends, after it may have
 // changed its settings or removed the folder.
 Services::Services() {
-    EventLog::UseFolder(kstr::DataDir());
+    EventLog::UseDataFolder();
     Note("library loaded");
 }
 

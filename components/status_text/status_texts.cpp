@@ -38,6 +38,10 @@ constexpr std::array kTexts{
     StatusText{2313,
                "The dictionary files are shared with a named database that may not share them: a bound "
                "database keeps its dictionary to itself."},
+    StatusText{2314,
+               "The engine has no data folder: neither KSTR_DATA_DIR nor a home folder of the user is set."},
+    StatusText{2315,
+               "The engine's data folder cannot be made or written, or it is not a folder of this user's own."},
     StatusText{8004, "The binding rule of an engine component names a platform that is not served here."},
     StatusText{8005,
                "An engine function was called that is not bound: its component could not be loaded or "

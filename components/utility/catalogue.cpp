@@ -1,7 +1,9 @@
 #include "catalogue.h"
 
+#include "data_folder.h"
 #include "seed.h"
-#include "settings.h"
+
+#include <algorithm>
 
 namespace kstr::upi {
 namespace {
@@ -32,7 +34,7 @@ std::filesystem::path Prepared(std::filesystem::path dataDir) {
 
 }  // namespace
 
-std::filesystem::path CurrentDataDir() { return std::filesystem::path(kstr::DataDir()); }
+std::filesystem::path CurrentDataDir() { return kstr::engine::PrepareDataFolder(); }
 
 Catalogue::Catalogue(std::filesystem::path dataDir)
     : dataDir_(Prepared(std::move(dataDir))), db_(dataDir_ / "catalogue.db", kBusyTimeoutMs) {
@@ -56,8 +58,10 @@ std::size_t Catalogue::Count() {
     return query.Step() ? static_cast<std::size_t>(query.Integer(0)) : 0;
 }
 
-std::vector<std::string> Catalogue::Names() {
-    auto query = db_.Prepare("SELECT name FROM named_database ORDER BY name, id");
+// The name column's own collation orders and compares, so "after" follows the listed order.
+std::vector<std::string> Catalogue::Names(std::string_view after, std::size_t limit) {
+    auto query = db_.Prepare("SELECT name FROM named_database WHERE name > ?1 ORDER BY name, id LIMIT ?2");
+    query.Bind(1, after).Bind(2, static_cast<std::int64_t>(std::min<std::size_t>(limit, INT64_MAX)));
     std::vector<std::string> names;
     while (query.Step()) names.push_back(query.Text(0));
     return names;

@@ -6,6 +6,7 @@
 #include "named_database.h"
 #include "sqlite_db.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,8 +28,9 @@ public:
     Database& database() { return db_; }
 
     std::size_t Count();
-    // Names in the catalogue's order: by name, case not regarded.
-    std::vector<std::string> Names();
+    // Names in the catalogue's order (by name, case not regarded): at most `limit` of those
+    // that come after `after` in that order; all of them for an empty `after`.
+    std::vector<std::string> Names(std::string_view after = {}, std::size_t limit = SIZE_MAX);
     // Looked up without regard to case.
     std::optional<NamedDatabase> Find(std::string_view name);
     // The bound flags of the databases whose dictionary folder has this key.

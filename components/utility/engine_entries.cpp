@@ -25,12 +25,19 @@ Status DatabaseCount(ConstBytes in, Bytes out) {
     return Status::Ok;
 }
 
+// The request's first slot (as much of it as the room holds) names where to continue: the
+// names after it in the catalogue's order, or all of them when it is empty. One name more
+// than fits is read, to tell a full list from a cut one.
 Status DatabaseNames(ConstBytes in, Bytes out) {
     const auto room = ReadWord(in, 0);
-    if (!room || out.size() < kListHeader + *room) return Status::MalformedRequest;
+    if (!room || out.size() < kListHeader + *room || in.size() < kListHeader + *room) return Status::MalformedRequest;
     const std::size_t roomBytes = *room;
+    const auto firstSlot = in.subspan(kListHeader, std::min(roomBytes, kNameSlotSize));
+    const auto keyEnd = std::find(firstSlot.begin(), firstSlot.end(), std::uint8_t{0});
+    const std::string after(firstSlot.begin(), keyEnd);
+
     Catalogue catalogue(CurrentDataDir());
-    const auto names = catalogue.Names();
+    const auto names = catalogue.Names(after, roomBytes / kNameSlotSize + 1);
     const std::size_t written = WriteNameSlots(names, out.subspan(kListHeader, roomBytes));
     WriteWord(out, 0, static_cast<std::uint16_t>(written));
     return written / kNameSlotSize < names.size() ? Status::ListTruncated : Status::Ok;

@@ -2,6 +2,8 @@
 
 #include "engine_entries.h"
 
+#include "data_folder.h"
+
 namespace kstr::upi {
 namespace {
 
@@ -16,6 +18,8 @@ template <typename Work>
 std::uint32_t Guarded(Work&& work) noexcept {
     try {
         return ToResult(work());
+    } catch (const kstr::engine::DataFolderError& error) {
+        return error.status();
     } catch (...) {
         return ToResult(Status::CatalogueUnavailable);
     }

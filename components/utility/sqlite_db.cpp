@@ -49,7 +49,8 @@ std::string Statement::Text(int column) const {
 std::int64_t Statement::Integer(int column) const { return sqlite3_column_int64(statement_, column); }
 
 Database::Database(const std::filesystem::path& file, int busyTimeoutMs) {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    // Never through a link: another user's link in the folder must not get our catalogue written.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
     if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         std::string message = "open " + file.string() + ": " + sqlite3_errmsg(db_);
         sqlite3_close(db_);

@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+// The layer's own: never exported from libtalwin32.so.
+#pragma GCC visibility push(hidden)
 namespace talwin {
 
 // `path` is the Linux path the failed call was about (may be empty): a missing file whose
@@ -15,3 +17,4 @@ DWORD Win32ErrorFromErrno(int error, std::string_view path = {});
 DWORD SetLastErrorFromErrno(int error, std::string_view path = {});
 
 }  // namespace talwin
+#pragma GCC visibility pop

@@ -1,14 +1,17 @@
-// File handles: enough of CreateFileA for the library to open a file and learn its size.
+// File handles: enough of CreateFileA for the library to open a file, learn its size and lock it.
 #include <windows.h>
 
 #include "errno_status.h"
 #include "module_names.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <unordered_set>
@@ -122,4 +125,71 @@ BOOL WINAPI CloseHandle(HANDLE hObject) {
     }
     close(descriptor);
     return TRUE;
+}
+
+namespace {
+
+bool CoversTheWholeFile(DWORD low, DWORD high, const OVERLAPPED* overlapped) {
+    return low == MAXDWORD && high == MAXDWORD && overlapped != nullptr && overlapped->Offset == 0 &&
+           overlapped->OffsetHigh == 0;
+}
+
+// flock, not a POSIX record lock: a record lock belongs to the process and goes at the first
+// close of the file by anyone in it, and the installer that these locks keep in turn opens and
+// closes the same file in our process for every call. A flock belongs to this handle alone.
+BOOL LockDescriptor(HANDLE hFile, int operation, DWORD low, DWORD high, const OVERLAPPED* overlapped) {
+    int descriptor = Files().Descriptor(hFile);
+    if (descriptor == -1) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (!CoversTheWholeFile(low, high, overlapped)) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    int result;
+    do result = flock(descriptor, operation);
+    while (result == -1 && errno == EINTR);
+    if (result == -1) {
+        if (errno == EWOULDBLOCK) SetLastError(ERROR_LOCK_VIOLATION);
+        else talwin::SetLastErrorFromErrno(errno);
+        return FALSE;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL WINAPI LockFileEx(HANDLE hFile, DWORD dwFlags, DWORD dwReserved, DWORD nNumberOfBytesToLockLow,
+                       DWORD nNumberOfBytesToLockHigh, LPOVERLAPPED lpOverlapped) {
+    (void)dwReserved;
+    int operation = (dwFlags & LOCKFILE_EXCLUSIVE_LOCK) ? LOCK_EX : LOCK_SH;
+    if (dwFlags & LOCKFILE_FAIL_IMMEDIATELY) operation |= LOCK_NB;
+    return LockDescriptor(hFile, operation, nNumberOfBytesToLockLow, nNumberOfBytesToLockHigh, lpOverlapped);
+}
+
+BOOL WINAPI UnlockFileEx(HANDLE hFile, DWORD dwReserved, DWORD nNumberOfBytesToUnlockLow,
+                         DWORD nNumberOfBytesToUnlockHigh, LPOVERLAPPED lpOverlapped) {
+    (void)dwReserved;
+    return LockDescriptor(hFile, LOCK_UN, nNumberOfBytesToUnlockLow, nNumberOfBytesToUnlockHigh, lpOverlapped);
+}
+
+DWORD WINAPI GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LPSTR* lpFilePart) {
+    if (lpFileName == nullptr || lpFileName[0] == '\0') {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::error_code error;
+    std::filesystem::path path(talwin::LinuxFilePath(lpFileName));
+    if (path.is_relative()) path = std::filesystem::current_path(error) / path;
+    const std::string full = path.lexically_normal().string();
+    if (full.size() + 1 > nBufferLength || lpBuffer == nullptr) return static_cast<DWORD>(full.size() + 1);
+    std::memcpy(lpBuffer, full.c_str(), full.size() + 1);
+    if (lpFilePart != nullptr) {
+        const auto slash = full.rfind('/');
+        *lpFilePart = slash + 1 < full.size() ? lpBuffer + slash + 1 : nullptr;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(full.size());
 }

@@ -15,8 +15,6 @@ FrontEnd* SetFrontEnd(FrontEnd* frontEnd) { return gCurrentFrontEnd.exchange(fro
 
 FrontEnd* CurrentFrontEnd() { return gCurrentFrontEnd.load(); }
 
-FrontEnd* InteractiveFrontEnd() { return CurrentFrontEnd(); }
-
 bool MessageBoxAsks(UINT flags) { return MessageBoxButtons(flags).size() > 1; }
 
 std::span<const int> MessageBoxButtons(UINT flags) {

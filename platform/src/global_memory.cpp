@@ -3,6 +3,8 @@
 // handle as the pointer shows up instead of working by accident.
 #include <windows.h>
 
+#include <talwin/memory.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -85,6 +87,11 @@ public:
         return fixed != fixed_.end() ? fixed->second.size : 0;
     }
 
+    std::size_t Count() {
+        std::lock_guard lock(mutex_);
+        return moveable_.size() + fixed_.size();
+    }
+
 private:
     MoveableBlock* FindMoveable(HGLOBAL handle) {
         auto* candidate = static_cast<MoveableBlock*>(handle);
@@ -136,3 +143,5 @@ SIZE_T WINAPI GlobalSize(HGLOBAL hMem) {
     if (size == 0) SetLastError(ERROR_INVALID_HANDLE);
     return size;
 }
+
+std::size_t talwin::GlobalBlockCount() { return Heap().Count(); }

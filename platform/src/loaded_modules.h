@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+// The layer's own: never exported from libtalwin32.so.
+#pragma GCC visibility push(hidden)
 namespace talwin {
 
 // The handle of the program itself, as dlopen(nullptr) gives it.
@@ -22,3 +24,4 @@ std::optional<std::string> LoadedModulePath(HMODULE module);
 std::string ExecutablePath();
 
 }  // namespace talwin
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
-// MessageBoxA: asked of the current front end; with none, written to standard error and
-// answered with the default button, so that a silent caller never waits on a person.
+// MessageBoxA: asked of the current front end. With none, a box that only informs is written to
+// standard error; a box that asks cannot be shown and fails (returns 0), as Win32's does, so
+// that nothing is ever chosen for a user who was not asked.
 #include <windows.h>
 
 #include <talwin/frontend.h>
@@ -14,6 +15,13 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     request.caption = lpCaption != nullptr ? std::string(lpCaption) : std::string(talwin::kDefaultMessageBoxCaption);
     request.flags = uType;
     if (talwin::FrontEnd* frontEnd = talwin::CurrentFrontEnd()) return frontEnd->ShowMessageBox(request);
+    if (talwin::MessageBoxAsks(uType)) {
+        std::fprintf(stderr, "%s: %s\n(This question could not be shown to anyone; it was not answered.)\n",
+                     request.caption.c_str(), request.text.c_str());
+        std::fflush(stderr);
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return 0;
+    }
     std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
     std::fflush(stderr);
     return talwin::DefaultMessageBoxAnswer(uType);

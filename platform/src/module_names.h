@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+// The layer's own: never exported from libtalwin32.so.
+#pragma GCC visibility push(hidden)
 namespace talwin {
 
 struct ModuleLocation {
@@ -26,3 +28,4 @@ ModuleLocation LocateModule(std::string_view win32Name);
 std::string LinuxFilePath(std::string_view win32Name);
 
 }  // namespace talwin
+#pragma GCC visibility pop

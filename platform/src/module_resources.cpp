@@ -6,6 +6,8 @@
 #include <link.h>
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -56,6 +58,49 @@ bool FindModuleString(HMODULE module, UINT id, std::string_view& text) {
     if (found == end || found->text == nullptr) return false;
     text = found->text;
     return true;
+}
+
+namespace {
+
+// A resource name as Win32 takes it: a number made into a pointer, "#number", or a name.
+struct ResourceName {
+    UINT id = 0;
+    std::string name;  // upper case
+};
+
+bool ParseResourceName(LPCSTR name, ResourceName& parsed) {
+    if (IS_INTRESOURCE(name)) {
+        parsed.id = static_cast<UINT>(reinterpret_cast<UINT_PTR>(name));
+        return parsed.id != 0;
+    }
+    std::string_view text(name);
+    if (!text.empty() && text.front() == '#') {
+        UINT id = 0;
+        for (char c : text.substr(1)) {
+            if (c < '0' || c > '9' || id > 0xFFFF) return false;
+            id = id * 10 + static_cast<UINT>(c - '0');
+        }
+        parsed.id = id;
+        return id != 0 && id <= 0xFFFF;
+    }
+    for (char c : text) parsed.name.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    return !parsed.name.empty();
+}
+
+}  // namespace
+
+const DialogResource* FindModuleDialog(HMODULE module, LPCSTR name) {
+    ResourceName wanted;
+    if (name == nullptr || !ParseResourceName(name, wanted)) return nullptr;
+    const ResourceTable* table = Registry().Find(module);
+    if (table == nullptr || table->dialogs == nullptr) return nullptr;
+    for (std::size_t i = 0; i < table->dialogCount; ++i) {
+        const DialogResource& dialog = table->dialogs[i];
+        bool named = dialog.name != nullptr;
+        if (wanted.name.empty() ? (!named && dialog.id == wanted.id) : (named && wanted.name == dialog.name))
+            return &dialog;
+    }
+    return nullptr;
 }
 
 HMODULE ModuleFromAddress(const void* address) {

@@ -1,5 +1,8 @@
 #include <talwin/text.h>
 
+#include <windows.h>
+
+#include <climits>
 #include <cstring>
 #include <cwchar>
 
@@ -44,4 +47,17 @@ extern "C" size_t CopyTextToFit(char* dest, size_t destSize, const char* source)
     if (length > 0) std::memmove(dest, source, length);
     dest[length] = '\0';
     return length;
+}
+
+// The next character of the calling thread's locale (the library's own within its calls): a
+// byte that starts no valid character is one of its own, and an incomplete character at the
+// end runs to the NUL. At the NUL the NUL itself.
+extern "C" LPSTR WINAPI CharNextA(LPCSTR lpsz) {
+    if (lpsz == nullptr || *lpsz == '\0') return const_cast<LPSTR>(lpsz);
+    const size_t available = strnlen(lpsz, MB_LEN_MAX);
+    std::mbstate_t state{};
+    const size_t length = std::mbrlen(lpsz, available, &state);
+    if (length == static_cast<size_t>(-2)) return const_cast<LPSTR>(lpsz + available);
+    if (length == static_cast<size_t>(-1) || length == 0) return const_cast<LPSTR>(lpsz + 1);
+    return const_cast<LPSTR>(lpsz + length);
 }

@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+// The layer's own: never exported from libtalwin32.so.
+#pragma GCC visibility push(hidden)
 namespace talwin {
 
 HMODULE VersionModule();
@@ -13,3 +15,4 @@ bool IsVersionModule(HMODULE module);
 FARPROC VersionModuleProc(std::string_view name);
 
 }  // namespace talwin
+#pragma GCC visibility pop

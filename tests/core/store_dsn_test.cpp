@@ -129,6 +129,27 @@ TEST_F(StoreWithWindow, ConfigureUnderTheSameNameAsksNothingAndRemovesNothing) {
     EXPECT_TRUE(Stored("Other"));
 }
 
+// A front end that can show nothing: every box fails, as MessageBoxA does for a window that
+// nobody can see.
+class BlindFrontEnd : public talwin::FrontEnd {
+public:
+    BlindFrontEnd() : previous_(talwin::SetFrontEnd(this)) {}
+    ~BlindFrontEnd() override { talwin::SetFrontEnd(previous_); }
+    int ShowMessageBox(const talwin::MessageBoxRequest&) override { return 0; }
+
+private:
+    talwin::FrontEnd* previous_;
+};
+
+TEST_F(StoreWithWindow, OverwriteQuestionNobodyAnswersOverwritesNothing) {
+    testenv::WriteFile(sandbox.UserIni(), kStored);
+    Add("Other", "DEMODATA");
+    HWND window = Window();
+    BlindFrontEnd blind;
+    EXPECT_FALSE(StoreDsn(window));
+    EXPECT_EQ(testenv::ReadFile(sandbox.UserIni()), kStored);
+}
+
 TEST_F(StoreWithWindow, RenameOntoAStoredNameNoLeavesBoth) {
     testenv::WriteFile(sandbox.UserIni(), kStored);
     Configure("Old", "Other");
@@ -173,6 +194,27 @@ TEST_F(StoreWithWindow, RenameMovesTheDataSourceWithItsKeys) {
     EXPECT_EQ((*renamed)["ReplicationSystem"], "Yes");
     EXPECT_EQ((*renamed)["Driver"], testenv::BuildLibDir() + "/libtalclidr.so");
     EXPECT_TRUE(Stored("Other"));
+}
+
+TEST_F(StoreWithWindow, RenameTakesEveryKeyAlongWhole) {
+    std::string description;
+    while (description.size() < 600) description += "\xC3\xA9";
+    std::string stored = "[Old]\nDriver=x\nDescription=a" + description + "\nDBQ=DEMODATA\nLong=" +
+                         std::string(990, 'x') + "\n";
+    for (int i = 0; i < 300; ++i) stored += "Tool" + std::to_string(i) + "=kept " + std::to_string(i) + "\n";
+    testenv::WriteFile(sandbox.UserIni(), stored);
+    Configure("Old", "Renamed");
+    record.Set(KEY_OPENMODE, "1");
+    EXPECT_TRUE(StoreDsn(Window()));
+
+    EXPECT_FALSE(Stored("Old"));
+    auto renamed = Stored("Renamed");
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ((*renamed)["Description"], "a" + description) << "not cut at 512";
+    EXPECT_EQ((*renamed)["Long"], std::string(990, 'x'));
+    EXPECT_EQ((*renamed)["OpenMode"], "1");
+    for (int i = 0; i < 300; ++i) EXPECT_EQ((*renamed)["Tool" + std::to_string(i)], "kept " + std::to_string(i));
+    EXPECT_EQ(renamed->size(), 305u);
 }
 
 TEST_F(StoreWithWindow, RenameInCaseOnlyKeepsOneDataSource) {

@@ -58,6 +58,7 @@ TEST_P(SilentStore, AddWritesReplicationOnlyWhenGiven) {
     auto section = OdbcSandbox::ReadSection(Ini(), "Replica");
     ASSERT_TRUE(section);
     EXPECT_EQ((*section)["ReplicationSystem"], "Yes");
+    EXPECT_EQ((*section)["DBQ"], "DEMODATA") << "as the catalogue spells it";
     EXPECT_EQ((*section)["Description"], "Copy");
     EXPECT_EQ((*section)["OpenMode"], "1");
     EXPECT_EQ((*section)["Driver"], ClientDriver());

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -163,17 +164,76 @@ TEST_F(CatalogueRequests, ListRoomSmallerThanASlotReadsOnlyThatRoom) {
     EXPECT_EQ(OnlyCall().request, Concat({{7, 0}, Literal("ABCDEFG"), {0}}));
 }
 
-TEST_F(CatalogueRequests, ListRoomBeyondSixteenBitsIsOfferedAsTheMostTheWordNames) {
-    std::vector<char> names(70000, 0);
-    upi_double::Script(0, ByteWriter().Word(0xFFFF).bytes());
-    DWORD length = 70000;
-    ASSERT_EQ(GetNamedDatabaseList(-1, 5, &length, names.data()), 0);
-    const auto& call = OnlyCall();
-    EXPECT_EQ(call.inLength, 0xFFFFu + 3);
-    EXPECT_EQ(call.request[0], 0xFF);
-    EXPECT_EQ(call.request[1], 0xFF);
-    EXPECT_EQ(length, 0xFFFFu);
+// ---- Names lists larger than one request carries ----
+
+// Name slots "N0000", "N0001"… from `first` on, `count` of them.
+Bytes NameSlots(unsigned first, unsigned count) {
+    ByteWriter writer;
+    for (unsigned i = first; i < first + count; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "N%04u", i);
+        writer.Text(name, 20);
+    }
+    return writer.bytes();
 }
+
+upi_double::Reply NamesReply(std::uint32_t status, unsigned first, unsigned count) {
+    return {status, Concat({ByteWriter().Word(count * 20).bytes(), NameSlots(first, count)})};
+}
+
+// 3,277 slots: one more than the 16-bit length word can name.
+constexpr unsigned kSlotsBeyondOneList = 3277;
+
+TEST_F(CatalogueRequests, LargeRoomIsFilledInRoundsThatContinueAfterTheLastName) {
+    const DWORD room = kSlotsBeyondOneList * 20;
+    auto names = std::make_unique<char[]>(room);  // exactly the room: the sanitizer sees one byte more
+    std::memset(names.get(), 0, room);
+    upi_double::ScriptNext({NamesReply(2300, 0, 3276), NamesReply(0, 3276, 1)});
+    DWORD length = room;
+
+    ASSERT_EQ(GetNamedDatabaseList(-1, 5, &length, names.get()), 0);
+    EXPECT_EQ(length, room);
+    EXPECT_EQ(Bytes(names.get(), names.get() + room), NameSlots(0, kSlotsBeyondOneList));
+
+    const auto& calls = upi_double::Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].inLength, 65520u + 3);
+    EXPECT_EQ(Bytes(calls[0].request.begin(), calls[0].request.begin() + 2), ByteWriter().Word(65520).bytes());
+    EXPECT_EQ(calls[1].request, Concat({ByteWriter().Word(20).bytes(), NameSlots(3275, 1), {0}}))
+        << "the second request offers the room left and continues after the last name delivered";
+}
+
+struct LargeListCase {
+    const char* label;
+    upi_double::Reply second;  // the answer to the continuing request
+    WORD status;
+    unsigned names;            // whole names delivered
+};
+
+class LargeListSecondRounds : public CatalogueRequests, public ::testing::WithParamInterface<LargeListCase> {};
+
+TEST_P(LargeListSecondRounds, DeliverOnlyNamesThatFollow) {
+    const auto& c = GetParam();
+    const DWORD room = 4000 * 20;
+    std::vector<char> names(room, 0);
+    upi_double::ScriptNext({NamesReply(2300, 0, 3276), c.second});
+    DWORD length = room;
+
+    EXPECT_EQ(GetNamedDatabaseList(-1, 5, &length, names.data()), c.status);
+    EXPECT_EQ(length, c.names * 20);
+    EXPECT_EQ(Bytes(names.begin(), names.begin() + length), NameSlots(0, c.names));
+    EXPECT_EQ(Bytes(names.begin() + length, names.end()), Bytes(room - length, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LargeListSecondRounds,
+    ::testing::Values(
+        LargeListCase{"rest_of_the_list", NamesReply(0, 3276, 100), 0, 3376},
+        // An engine that does not read the first slot answers from the start again.
+        LargeListCase{"engine_starts_again", NamesReply(2300, 0, 724), 2300, 3276},
+        LargeListCase{"engine_repeats_the_last_name", NamesReply(0, 3275, 2), 2300, 3276},
+        LargeListCase{"failure_after_the_first_round", NamesReply(2310, 3276, 0), 2310, 3276}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 // ---- Named-database record (4113 create, 4116 lookup) ----
 

@@ -28,12 +28,24 @@ void Reset();
 // output buffer, never more than the output length it was given; DBUSetInfo answers `status`.
 void Script(std::uint32_t status, std::vector<std::uint8_t> reply = {});
 
+// The next DBUGetInfo calls answer these replies in turn, each with its status, before the
+// standing script of Script() takes over again.
+struct Reply {
+    std::uint32_t status = 0;
+    std::vector<std::uint8_t> bytes;
+};
+void ScriptNext(std::vector<Reply> replies);
+// DBUGetVersion of this kind answers `status` from now on (every kind answers 0 until scripted).
+void ScriptVersion(std::uint16_t kind, std::uint32_t status);
+
 const std::vector<Call>& Calls();
 
 // The entries' work, called by the exported functions.
 std::uint32_t GetInfo(std::int32_t engine, std::uint16_t kind, std::uint16_t info, std::uint32_t inLength, void* in,
                       std::uint32_t outLength, void* out);
 std::uint32_t SetInfo(std::int32_t engine, std::uint16_t kind, std::uint16_t info, std::uint32_t length, void* data);
+std::uint32_t GetVersion(std::int32_t engine, std::uint16_t kind, std::uint16_t code, std::uint32_t length,
+                         void* area);
 std::uint32_t Other(const char* entry, std::int32_t engine, std::uint16_t kind, std::uint16_t code,
                     std::uint32_t length);
 

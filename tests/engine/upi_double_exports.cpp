@@ -27,8 +27,9 @@ std::uint32_t DBUSetInfo(std::int32_t engine, std::uint16_t kind, std::uint16_t 
     return upi_double::SetInfo(engine, kind, info, length, data);
 }
 
-std::uint32_t DBUGetVersion(std::int32_t engine, std::uint16_t kind, std::uint16_t code, std::uint32_t length, void*) {
-    return upi_double::Other("DBUGetVersion", engine, kind, code, length);
+std::uint32_t DBUGetVersion(std::int32_t engine, std::uint16_t kind, std::uint16_t code, std::uint32_t length,
+                            void* area) {
+    return upi_double::GetVersion(engine, kind, code, length, area);
 }
 
 std::uint32_t DBUConnect(std::int32_t engine, std::uint16_t kind, void*, void*) {

@@ -5,7 +5,7 @@
 #include "engine/utility_ifc.h"
 #include "loader/loader.h"
 #include "loader/services_ifc.h"
-#include "loader/vtex_ifc.h"
+#include "loader/utils_ifc.h"
 
 #include <gmock/gmock.h>
 
@@ -103,6 +103,27 @@ TEST_F(UtilsIfcTest, BindThatFailsInLocatingIsNotRetried) {
     WriteRegistry({"libutility.so;UPI;3.20;w3"});
     EXPECT_EQ(DBUGetVersion(-1, 1, 0, sizeof version, version), 8005u);
     EXPECT_EQ(gUtilsRecord.module, nullptr);
+}
+
+TEST_F(UtilsIfcTest, ForwardersAfterAnUnbindAndAFailedRebindAnswer8005) {
+    UseUtility(loadertest::kUtilityDouble);
+    LONG one = 1;
+    ASSERT_EQ(DBUStart(&one), 0u);
+    LONG zero = 0;
+    ASSERT_EQ(DBUStop(&zero), 0u);
+    ASSERT_EQ(gUtilsRecord.kind, (DWORD)IFC_KIND_UNBOUND);
+    for (int id = 0; id < 7; ++id) EXPECT_EQ(gUtilsEntries[id].entry, nullptr) << "id " << id;
+
+    // The registry no longer resolves the file: the rebind fails in locating and leaves kind 2.
+    WriteRegistry({"libutility.so;UPI;3.20;w2"});
+    BYTE version[20] = {};
+    EXPECT_EQ(DBUGetVersion(-1, 1, 0, sizeof version, version), 8104u);
+    EXPECT_EQ(DBUGetVersion(-1, 1, 0, sizeof version, version), 8005u);
+    WORD cell = 5;
+    EXPECT_EQ(DBUGetInfo(-1, 5, DBU_INFO_DATABASE_COUNT, 2, &cell, 2, &cell), 8005u);
+    EXPECT_EQ(DBUSetInfo(-1, 5, DBU_INFO_CREATE_DATABASE, 0, nullptr), 8005u);
+    EXPECT_EQ(DBUStart(&one), 8005u);
+    EXPECT_EQ(DBUStop(&zero), 8005u);
 }
 
 }  // namespace

@@ -108,14 +108,22 @@ TEST_F(VtexConcurrencyTest, FailedReleaseDoesNotAskTheCore) {
     EXPECT_EQ(CallsActive(), 0);
 }
 
-// Many threads binding, calling, releasing and binding again: the count of calls in flight
-// never goes below 0 and ends at 0, and the core is never released under a running call
-// (which would crash the call that is inside it).
-TEST_F(VtexConcurrencyTest, MixedCallsNeverLowerTheCountBelowZero) {
+// Many threads calling and releasing while calls are held inside the core: the count of calls
+// in flight never drops below the calls that are inside (a lowering that is not a call's own
+// would let a release unbind the core under them), the core stays bound while they are, and
+// the count ends at 0.
+TEST_F(VtexConcurrencyTest, MixedCallsNeverCountFewerThanTheCallsInside) {
+    ASSERT_EQ(Call(VTEX_OP_START_WORKSTATION), 0u);
+    Gate<void()>("GateClose")();
+    constexpr int kHeld = 2;
+    std::vector<std::thread> held;
+    for (int i = 0; i < kHeld; ++i) held.emplace_back([] { EXPECT_EQ(Call(kWaitAtGate), 0u); });
+    Gate<void(uint32_t)>("GateAwaitWaiting")(kHeld);
+
     constexpr int kThreads = 6;
     constexpr int kRounds = 150;
     std::atomic<bool> done{false};
-    std::atomic<LONG> lowest{0};
+    std::atomic<LONG> lowest{CallsActive()};
     std::thread watcher([&] {
         while (!done) {
             LONG now = CallsActive();
@@ -138,12 +146,17 @@ TEST_F(VtexConcurrencyTest, MixedCallsNeverLowerTheCountBelowZero) {
     watcher.join();
 
     EXPECT_EQ(failures.load(), 0);
-    EXPECT_EQ(lowest.load(), 0);
+    EXPECT_GE(lowest.load(), kHeld) << "a call inside the core went uncounted";
+    EXPECT_EQ(CallsActive(), kHeld);
+    EXPECT_TRUE(gfVtexBound) << "released under the calls inside it";
+
+    Gate<void()>("GateOpen")();
+    for (auto& thread : held) thread.join();
     EXPECT_EQ(CallsActive(), 0);
     EXPECT_EQ(gVtexLock, 0);
 
-    // Whatever the rounds left, a release with nothing in flight lets the core go.
-    EXPECT_EQ(Call(VTEX_OP_START_WORKSTATION), 0u);
+    // With nothing in flight a release lets the core go.
+    Gate<void(int64_t)>("GateForceAdminAnswer")(0);
     EXPECT_EQ(Call(VTEX_OP_RELEASE), 0u);
     EXPECT_FALSE(gfVtexBound);
     EXPECT_EQ(gnServicesStarts, 0);

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -136,6 +137,71 @@ TEST_F(MoveFileTest, AcrossFileSystemsCopiesWhenAllowed) {
     EXPECT_EQ(testenv::ReadFile(target), "copied across");
     EXPECT_FALSE(fs::exists(dir_ / "odbccp32.ini"));
     fs::remove(target);
+}
+
+TEST(FileLocks, AnExclusiveLockOfOneHandleKeepsEveryOtherHandleOut) {
+    testenv::TempDir dir;
+    testenv::WriteFile(dir / "odbc.ini", "[Keep]\n");
+    const std::string name = (dir / "odbc.ini").string();
+    HANDLE first = OpenForSize(name);
+    HANDLE second = OpenForSize(name);
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    ASSERT_NE(second, INVALID_HANDLE_VALUE);
+    OVERLAPPED whole{};
+
+    ASSERT_TRUE(LockFileEx(first, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole));
+    EXPECT_FALSE(LockFileEx(second, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_LOCK_VIOLATION});
+    EXPECT_FALSE(LockFileEx(second, LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) << "nor shared";
+
+    // Another handle of the same process opening and closing the file (as the installer does
+    // for every call) leaves the lock in place.
+    CloseHandle(OpenForSize(name));
+    EXPECT_FALSE(LockFileEx(second, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole));
+
+    EXPECT_TRUE(UnlockFileEx(first, 0, MAXDWORD, MAXDWORD, &whole));
+    EXPECT_TRUE(LockFileEx(second, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole));
+    CloseHandle(second);
+    EXPECT_TRUE(LockFileEx(first, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole))
+        << "closing a handle ends its lock";
+    CloseHandle(first);
+}
+
+TEST(FileLocks, OnlyTheWholeFileIsLocked) {
+    testenv::TempDir dir;
+    testenv::WriteFile(dir / "odbc.ini", "");
+    HANDLE file = OpenForSize((dir / "odbc.ini").string());
+    OVERLAPPED whole{};
+    OVERLAPPED later{};
+    later.Offset = 10;
+    EXPECT_FALSE(LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 100, 0, &whole));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_NOT_SUPPORTED});
+    EXPECT_FALSE(LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &later));
+    EXPECT_FALSE(LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, nullptr));
+    int notAFile = 0;
+    EXPECT_FALSE(LockFileEx(&notAFile, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_HANDLE});
+    CloseHandle(file);
+}
+
+TEST(FullPathName, ModulesOfTheNameTableAreTheirLinuxFiles) {
+    char path[MAX_PATH];
+    LPSTR filePart = nullptr;
+    DWORD length = GetFullPathNameA("\\opt\\Kestrine\\talclidr.dll", sizeof path, path, &filePart);
+    EXPECT_EQ(std::string(path), "/opt/Kestrine/libtalclidr.so") << "a folder is kept, its separators turned";
+    EXPECT_EQ(length, std::strlen(path));
+    ASSERT_NE(filePart, nullptr);
+    EXPECT_STREQ(filePart, "libtalclidr.so");
+
+    ASSERT_GT(GetFullPathNameA("TALENGDR.DLL", sizeof path, path, &filePart), 0u);
+    EXPECT_EQ(path[0], '/') << "a bare name is a full path";
+    EXPECT_STREQ(filePart, "libtalengdr.so");
+
+    EXPECT_EQ(GetFullPathNameA("/a/b/../other.txt", sizeof path, path, &filePart), 12u);
+    EXPECT_STREQ(path, "/a/other.txt");
+    char small[4];
+    EXPECT_EQ(GetFullPathNameA("/a/other.txt", sizeof small, small, &filePart), 13u) << "the room needed, NUL included";
+    EXPECT_EQ(GetFullPathNameA("", sizeof path, path, &filePart), 0u);
 }
 
 }  // namespace

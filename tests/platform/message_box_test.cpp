@@ -13,30 +13,36 @@ namespace {
 using talwin::ScriptedFrontEnd;
 using talwin::TranscriptEntry;
 
-TEST(MessageBoxWithoutFrontEnd, WritesToStandardErrorAndAnswersTheDefaultButton) {
+TEST(MessageBoxWithoutFrontEnd, InformingBoxGoesToStandardErrorAndAQuestionFails) {
     ASSERT_EQ(talwin::CurrentFrontEnd(), nullptr);
     struct Case {
         UINT flags;
-        int answer;
+        int answer;  // 0: a question nobody could be asked
     };
     const Case cases[] = {
         {MB_OK | MB_ICONERROR, IDOK},
-        {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
-        {MB_YESNO | MB_ICONQUESTION, IDYES},
-        {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, IDNO},
-        {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
-        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY},
-        {MB_RETRYCANCEL, IDRETRY},
         {MB_OK | MB_DEFBUTTON3, IDOK},  // no third button: the first
         {MB_OK | MB_TASKMODAL, IDOK},
+        {MB_OKCANCEL | MB_DEFBUTTON2, 0},
+        {MB_YESNO | MB_ICONQUESTION, 0},
+        {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, 0},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, 0},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, 0},
+        {MB_RETRYCANCEL, 0},
     };
     for (const auto& c : cases) {
+        SetLastError(ERROR_SUCCESS);
         testing::internal::CaptureStderr();
         EXPECT_EQ(MessageBoxA(nullptr, "Data source x already exists.\nOverwrite?", "Setup", c.flags), c.answer)
             << std::hex << c.flags;
         std::string shown = testing::internal::GetCapturedStderr();
         EXPECT_NE(shown.find("Setup"), std::string::npos) << shown;
         EXPECT_NE(shown.find("Data source x already exists.\nOverwrite?"), std::string::npos) << shown;
+        const bool saysNobodyAsked = shown.find("not answered") != std::string::npos;
+        EXPECT_EQ(saysNobodyAsked, c.answer == 0) << shown;
+        if (c.answer == 0) {
+            EXPECT_EQ(GetLastError(), DWORD{ERROR_NOT_SUPPORTED});
+        }
     }
     testing::internal::CaptureStderr();
     MessageBoxA(nullptr, nullptr, nullptr, MB_OK);

@@ -55,6 +55,16 @@ TEST(Rc2cpp, RefusesFaultyScriptsWithTheirLine) {
         {"#include \"missing.h\"\n", "cannot find include file missing.h"},
         {"#ifdef X\n", "#if without #endif"},
         {"108 WIDGET 0, 0, 10, 10\n", "unsupported resource type WIDGET"},
+        {"1 DIALOG 0, 0, 10, 10\nBEGIN\n WIDGET 1, 2, 3, 4, 5\nEND\n", "script.rc:3: error: unsupported control statement WIDGET"},
+        {"1 DIALOG 0, 0, 10, 10\nSTYLE WS_POPUP | WS_BOGUS\nBEGIN\nEND\n", "script.rc:2: error: undefined identifier WS_BOGUS"},
+        {"1 DIALOG 0, 0, 10, 10\nBEGIN\n LTEXT \"a\", 70000, 1, 1, 1, 1\nEND\n", "out of range for a DIALOG"},
+        {"1 DIALOG 0, 0, 10, 10\nBEGIN\nEND\n1 DIALOGEX 0, 0, 5, 5\nBEGIN\nEND\n", "script.rc:4: error: dialog 1 already defined"},
+        {"1 DIALOGEX 0, 0, 10, 10\nBEGIN\n CONTROL \"a\", 1, WIDGET, 0, 1, 1, 1, 1\nEND\n", "unknown control class WIDGET"},
+        {"1 DIALOG 0, 0, 10, 10\nBEGIN\n PUSHBUTTON \"a\", 1, 1, 1, 1, 1\n", "dialog without END"},
+        {"1 DIALOG 0, 0, 10, 10\nCAPTION 5\nBEGIN\nEND\n", "string expected after CAPTION"},
+        {"1 DIALOG 0, 0, 10, 10\nGADGET\nBEGIN\nEND\n", "unsupported dialog statement GADGET"},
+        {"1 DIALOG 0, 0, 10\nBEGIN\nEND\n", "expected ','"},
+        {"1 DIALOG 0, 0, 10, 70000\nBEGIN\nEND\n", "coordinate out of range"},
     };
     for (const auto& c : cases) {
         testenv::TempDir dir;

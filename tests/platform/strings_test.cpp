@@ -1,11 +1,16 @@
-// LoadStringA on the program's own table, compiled from scripts/test_strings.rc, and the cut
-// at a character boundary.
+// LoadStringA on the program's own table, compiled from scripts/test_strings.rc; the text rules
+// of the library: the cut at a character boundary, CharNextA, and the locale of its own that an
+// activation context gives it.
 #include <windows.h>
 
 #include <talwin/resources.h>
 #include <talwin/text.h>
 
 #include <gtest/gtest.h>
+
+#include <test_env.h>
+
+#include <locale.h>
 
 #include <clocale>
 #include <string>
@@ -102,6 +107,49 @@ TEST(TextFit, CutsWhereACharacterEnds) {
     EXPECT_EQ(CopyTextToFit(one, 1, "abc"), 0u);
     EXPECT_EQ(one[0], '\0');
     std::setlocale(LC_ALL, "C");
+}
+
+TEST(CharNext, StepsOneCharacterOfTheThreadsLocale) {
+    ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+    const char text[] = "a\xE2\x82\xAC\xFF\xC3";  // a, euro sign, a stray byte, an incomplete character
+    const char* p = text;
+    EXPECT_EQ(CharNextA(p) - p, 1);
+    p = CharNextA(p);
+    EXPECT_EQ(CharNextA(p) - p, 3) << "the euro sign whole";
+    p = CharNextA(p);
+    EXPECT_EQ(CharNextA(p) - p, 1) << "a byte that starts no character";
+    p = CharNextA(p);
+    EXPECT_EQ(CharNextA(p), text + sizeof(text) - 1) << "an incomplete character runs to the end";
+    EXPECT_EQ(CharNextA(text + sizeof(text) - 1), text + sizeof(text) - 1) << "the NUL stays";
+
+    std::setlocale(LC_ALL, "C");
+    const char euro[] = "\xE2\x82\xAC";
+    EXPECT_EQ(CharNextA(euro) - euro, 1) << "in C every byte is a character";
+}
+
+TEST(ActivationContext, GivesTheThreadTheUsersLocaleAndPutsTheCallersBack) {
+    testenv::ScopedEnv userLocale("LC_ALL", "POSIX");
+    ACTCTXA request{};
+    request.cbSize = sizeof(request);
+    HANDLE context = CreateActCtxA(&request);
+    ASSERT_NE(context, INVALID_HANDLE_VALUE);
+    ASSERT_EQ(uselocale(static_cast<locale_t>(0)), LC_GLOBAL_LOCALE);
+
+    ULONG_PTR outer = 0;
+    ULONG_PTR inner = 0;
+    ASSERT_TRUE(ActivateActCtx(context, &outer));
+    EXPECT_EQ(MB_CUR_MAX, 6u) << "POSIX reads as C.UTF-8";
+    ASSERT_TRUE(ActivateActCtx(context, &inner));
+    EXPECT_TRUE(DeactivateActCtx(0, inner));
+    EXPECT_EQ(MB_CUR_MAX, 6u) << "still active: the inner activation put the outer one back";
+    EXPECT_TRUE(DeactivateActCtx(0, outer));
+    EXPECT_EQ(uselocale(static_cast<locale_t>(0)), LC_GLOBAL_LOCALE);
+    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C") << "the process's locale was never touched";
+
+    ReleaseActCtx(context);
+    EXPECT_FALSE(ActivateActCtx(context, &outer)) << "released";
+    ACTCTXA tooSmall{};
+    EXPECT_EQ(CreateActCtxA(&tooSmall), INVALID_HANDLE_VALUE);
 }
 
 }  // namespace

@@ -26,9 +26,12 @@ OdbcSandbox::OdbcSandbox(const std::string& engine) {
     testenv::WriteFile(root_ / "etc" / "odbcinst.ini",
                        std::string("[") + kDriver + "]\n"
                        "Description=Kestrine ODBC Engine Interface\n"
-                       "Driver=" + lib + "/libtalengdr.so\n"
+                       "Driver=" + lib + "/libtalclidr.so\n"
                        "Setup=" + lib + "/libtalsetup.so\n"
-                       "Setup64=" + lib + "/libtalsetup.so\n");
+                       "Setup64=" + lib + "/libtalsetup.so\n\n"
+                       "[" + kClientDriver + "]\n"
+                       "Description=Kestrine ODBC Client Interface\n"
+                       "Driver=" + lib + "/libtalclidr.so\n");
     testenv::WriteFile(SystemIni(), "");
     testenv::WriteFile(UserIni(), "");
     testenv::WriteFile(DataDir() / "engine.ini", engine);

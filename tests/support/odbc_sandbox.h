@@ -1,11 +1,14 @@
-// A private unixODBC world for one test process: odbcinst.ini with the Kestrine driver whose
-// setup library is the build's libtalsetup.so, the system and user odbc.ini, a private HOME
+// A private unixODBC world for one test process: odbcinst.ini with the Kestrine drivers (the
+// engine interface, whose setup library is the build's libtalsetup.so, and the client
+// interface, both served by the build's client driver), the system and user odbc.ini, a private HOME
 // (unixODBC merges ~/.odbcinst.ini into the drivers) and a private engine data folder.
 // unixODBC reads ODBCSYSINI once per process, so one sandbox serves one test process; ctest
 // runs every test in a process of its own.
 #pragma once
 
 #include "test_env.h"
+
+#include <sqltypes.h>
 
 #include <filesystem>
 #include <map>
@@ -17,6 +20,7 @@
 namespace odbcenv {
 
 inline constexpr const char* kDriver = "Kestrine ODBC Engine Interface";
+inline constexpr const char* kClientDriver = "Kestrine ODBC Client Interface";
 
 using Section = std::map<std::string, std::string>;
 
@@ -47,5 +51,13 @@ private:
 
 // "k=v\0k=v\0\0" from a list of pairs.
 std::string Attributes(const std::vector<std::string>& pairs);
+
+// The installer's error queue after a call, oldest first, as SQLInstallerError gives it.
+struct InstallerError {
+    DWORD code = 0;
+    std::string text;
+};
+// Defined apart (installer_errors.cpp): only tests that link unixODBC's installer call it.
+std::vector<InstallerError> InstallerErrors();
 
 }  // namespace odbcenv

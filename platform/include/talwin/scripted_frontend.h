@@ -24,8 +24,8 @@ struct TranscriptEntry {
     std::string text;         // message box text; dialog title; help file; browser title; Ctl3d call
     std::string caption;      // message box caption; browser: the path answered
     UINT flags = 0;           // message box flags; browser flags; help command
-    INT_PTR answer = 0;       // message box answer; dialog result; help data
-    int cursorId = 0;         // cursor id; dialog template id
+    INT_PTR answer = 0;       // message box answer; dialog result; help data; browser: the last error of "no path"
+    int cursorId = 0;         // cursor id; dialog template id; browser: the FolderBrowserAnswer::Kind answered
 };
 
 class ScriptedFrontEnd : public FrontEnd {
@@ -48,7 +48,8 @@ public:
     void PressMnemonic(char key);                  // Alt+key
     void PressEnter();                             // the default button
     void PressEscape();                            // Cancel
-    // The next action must meet the dialog of this template (checked, then dropped).
+    // Each step above is carried out at the next wait for input of the top dialog. The next
+    // action must meet the dialog of this template (checked, then dropped).
     void InDialog(int templateId);
 
     // --- Answers to what the library asks ---
@@ -61,8 +62,8 @@ public:
     // The screen the dialogs are placed on, in cells (80 × 24 unless set).
     void SetDesktop(RECT rect) { desktop_ = rect; }
 
-    // A top-level window of the window manager (created on first use, 80 × 24 cells at 0, 0),
-    // to pass as a parent window.
+    // A top-level window of the window manager (created on first use, 80 × 24 cells at 0, 0,
+    // destroyed with the front end), to pass as a parent window.
     HWND ParentWindow();
 
     const std::vector<TranscriptEntry>& Transcript() const { return transcript_; }
@@ -78,7 +79,9 @@ public:
     //   browse "Select directory name: " 9 -> "/path" | -> cancel | -> no path 5
     //   ctl3d Ctl3dRegister                  (only with `withCtl3d`)
     std::vector<std::string> TranscriptLines(bool withCtl3d = false) const;
-    // Descriptions of what went against the script.
+    // Descriptions of what went against the script, e.g.
+    //   dialog 108 "Kestrine ODBC Engine DSN Setup" (focus on control 101, edit box "Data Source Name:")
+    //   waits for input nobody scripted; ended with IDCANCEL
     const std::vector<std::string>& Failures() const { return failures_; }
     std::size_t PendingSteps() const { return steps_.size(); }
     std::size_t PendingAnswers() const { return PendingSteps(); }

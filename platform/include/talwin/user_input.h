@@ -2,8 +2,10 @@
 // what the user's gesture does on Win32: it changes the control's state as the control's own
 // behaviour says and sends the notifications (WM_COMMAND with EN_CHANGE, BN_CLICKED,
 // CBN_SELCHANGE, LBN_SELCHANGE; EN_KILLFOCUS when the focus leaves an edit box) to the dialog,
-// synchronously. A call on a disabled or hidden control, or on a window that is not a control
-// of the given kind, does nothing and returns false.
+// synchronously. A call on a disabled or hidden control, on a control of a dialog that takes no
+// input (one under another modal dialog), or on a window that is not a control of the given
+// kind, does nothing and returns false. A gesture of the pointer (Click, Choose, ToggleItem)
+// gives the control the focus first, as a click does.
 #pragma once
 
 #include <windows.h>
@@ -23,7 +25,8 @@ bool EditText(HWND edit, std::string_view text);
 bool Click(HWND button);
 // Selects entry `index` of a drop-down list, as chosen by the user.
 bool Choose(HWND comboBox, int index);
-// Toggles the selection of entry `index` of a multiple-selection list box.
+// Toggles the selection of entry `index` of a multiple-selection list box (selects it in a
+// single-selection one).
 bool ToggleItem(HWND listBox, int index);
 // The keyboard's Enter (the default push button) and Esc (IDCANCEL) on a dialog.
 bool PressEnter(HWND dialog);
@@ -33,5 +36,8 @@ bool PressEscape(HWND dialog);
 bool PressMnemonic(HWND dialog, char key);
 // F1 on a dialog: WM_HELP to it.
 bool PressHelp(HWND dialog);
+// Tab (Shift+Tab backwards): the focus to the next control in tab order that has WS_TABSTOP
+// and can take it, wrapping round.
+bool PressTab(HWND dialog, bool backwards = false);
 
 }  // namespace talwin::user

@@ -1,5 +1,7 @@
 #include "expression.h"
 
+#include "builtin_names.h"
+
 #include <array>
 #include <limits>
 #include <string_view>
@@ -20,6 +22,8 @@ class Evaluator {
 public:
     Evaluator(TokenCursor& cursor, const IdentifierValue& identifierValue)
         : cursor_(cursor), identifierValue_(identifierValue) {}
+
+    static constexpr size_t kBitwiseOrLevel = 2;
 
     long long Level(size_t level) {
         if (level == kLevels.size()) return Unary();
@@ -89,6 +93,15 @@ private:
 
 long long EvaluateExpression(TokenCursor& cursor, const IdentifierValue& identifierValue) {
     return Evaluator(cursor, identifierValue).Level(0);
+}
+
+long long EvaluateBitwiseOrOperand(TokenCursor& cursor, const IdentifierValue& identifierValue) {
+    return Evaluator(cursor, identifierValue).Level(Evaluator::kBitwiseOrLevel + 1);
+}
+
+long long ScriptIdentifierValue(const Token& name) {
+    if (auto value = BuiltinValue(name.text)) return *value;
+    throw CompileError(name.where, "undefined identifier " + name.text);
 }
 
 }  // namespace rc2cpp

@@ -28,4 +28,12 @@ using IdentifierValue = std::function<long long(const Token&)>;
 
 long long EvaluateExpression(TokenCursor& cursor, const IdentifierValue& identifierValue);
 
+// One operand of a '|': an expression of the operators that bind tighter than '|'. Style
+// expressions of dialogs are such operands joined by '|', each of them possibly after NOT.
+long long EvaluateBitwiseOrOperand(TokenCursor& cursor, const IdentifierValue& identifierValue);
+
+// What an identifier of the script itself is worth: the value of a Windows header's name that
+// the script uses, else an error.
+long long ScriptIdentifierValue(const Token& name);
+
 }  // namespace rc2cpp

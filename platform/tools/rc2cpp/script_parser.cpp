@@ -1,8 +1,11 @@
 #include "script_parser.h"
 
+#include "builtin_names.h"
+#include "dialog_parser.h"
 #include "expression.h"
 
 #include <array>
+#include <cctype>
 #include <map>
 #include <string_view>
 
@@ -41,13 +44,51 @@ private:
             cursor_.Next();
             SkipLanguage();
         } else {
-            // "<name or id> <type> ..." statements (DIALOG and others) are not compiled yet.
-            cursor_.Next();
-            const Token& type = cursor_.Peek();
-            std::string what = type.kind == Token::Kind::Identifier ? "resource type " + type.text
-                                                                    : "statement starting with '" + token.text + "'";
-            throw CompileError(token.where, "unsupported " + what);
+            NamedResource();
         }
+    }
+
+    // "<id or name> <type> ...": the dialogs; other types are refused.
+    void NamedResource() {
+        DialogTemplate dialog;
+        dialog.where = cursor_.Peek().where;
+        const Token& first = cursor_.Peek();
+        if (first.kind == Token::Kind::Identifier && !IsNumericStart(first)) {
+            dialog.name = Upper(cursor_.Next().text);
+        } else if (first.kind == Token::Kind::String) {
+            dialog.name = Upper(cursor_.Next().text);
+        } else {
+            dialog.id = ResourceId(Expression(), dialog.where);
+            if (dialog.id == 0) throw CompileError(dialog.where, "resource id 0 is reserved");
+        }
+        const Token& type = cursor_.Next();
+        if (type.Is(Token::Kind::Identifier, "DIALOG") || type.Is(Token::Kind::Identifier, "DIALOGEX")) {
+            dialog.extended = type.text == "DIALOGEX";
+            ParseDialogBody(cursor_, dialog);
+            AddDialog(std::move(dialog));
+            return;
+        }
+        std::string what = type.kind == Token::Kind::Identifier ? "resource type " + type.text
+                                                                : "statement starting with '" + first.text + "'";
+        throw CompileError(dialog.where, "unsupported " + what);
+    }
+
+    // Macros are replaced already: an identifier left is the resource's name, unless it is one
+    // of the Windows headers' names.
+    static bool IsNumericStart(const Token& token) { return BuiltinValue(token.text).has_value(); }
+
+    static std::string Upper(std::string text) {
+        for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    }
+
+    void AddDialog(DialogTemplate dialog) {
+        std::string key = dialog.name.empty() ? "#" + std::to_string(dialog.id) : dialog.name;
+        auto [previous, added] = dialogKeys_.emplace(key, dialog.where);
+        if (!added)
+            throw CompileError(dialog.where, "dialog " + (dialog.name.empty() ? std::to_string(dialog.id) : dialog.name) +
+                                                 " already defined at line " + std::to_string(previous->second.line));
+        script_.dialogs.push_back(std::move(dialog));
     }
 
     void SkipLanguage() {
@@ -90,9 +131,7 @@ private:
     }
 
     long long Expression() {
-        return EvaluateExpression(cursor_, [](const Token& name) -> long long {
-            throw CompileError(name.where, "undefined identifier " + name.text);
-        });
+        return EvaluateExpression(cursor_, ScriptIdentifierValue);
     }
 
     static std::uint32_t ResourceId(long long value, const SourceLocation& where) {
@@ -111,6 +150,7 @@ private:
     TokenCursor cursor_;
     ResourceScript script_;
     std::map<std::uint32_t, SourceLocation> stringIds_;
+    std::map<std::string, SourceLocation> dialogKeys_;
 };
 
 }  // namespace

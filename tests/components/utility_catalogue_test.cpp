@@ -2,6 +2,7 @@
 // the loader and the build's registry, over a private data folder. Each test runs in a
 // process of its own (ctest, PRE_TEST discovery), since the loader keeps its binding.
 #include "component_dir.h"
+#include "catalogue_seed.h"
 #include "utility_catalogue.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <strings.h>
 
 namespace {
 
@@ -114,6 +117,45 @@ TEST_F(UtilityCatalogue, NameOfTwentyCharactersFillsItsSlot) {
     const auto list = enginetest::ListNames(60);
     EXPECT_EQ(list.status, 0);
     EXPECT_EQ(list.names.front(), "ABCDEFGHIJKLMNOPQRST");
+}
+
+// Beyond one names list (3,276 slots), and beyond the 16-bit count (65,535 databases): the
+// count cannot say how many there are, but every name is still listed, in the catalogue's order.
+class LargeCatalogue : public UtilityCatalogue, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(LargeCatalogue, ListsEveryNameInOrder) {
+    const unsigned created = GetParam();
+    ASSERT_TRUE(enginetest::AddNamedDatabases(data_.path(), enginetest::NumberedNames("Db", created)));
+    const unsigned total = created + 2;
+    EXPECT_EQ(enginetest::Count(), std::min(total, 65535u));
+
+    const auto list = enginetest::ListNames(total * DATABASE_NAME_SLOT);
+    EXPECT_EQ(list.status, 0);
+    ASSERT_EQ(list.names.size(), total);
+    EXPECT_EQ(list.names[0], "Db00000");
+    EXPECT_EQ(list.names[created - 1], enginetest::NumberedNames("Db", created).back());
+    EXPECT_EQ(list.names[created], "DEMODATA");
+    EXPECT_EQ(list.names[created + 1], "KESTRINESYSDB");
+    EXPECT_TRUE(std::is_sorted(list.names.begin(), list.names.end(),
+                               [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; }));
+
+    const auto cut = enginetest::ListNames((total - 1) * DATABASE_NAME_SLOT);
+    EXPECT_EQ(cut.status, 2300);
+    EXPECT_EQ(cut.names.size(), total - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LargeCatalogue, ::testing::Values(3275u, 3300u, 70000u));
+
+TEST_F(UtilityCatalogue, NameInTheFirstSlotListsTheNamesAfterIt) {
+    ASSERT_TRUE(enginetest::AddNamedDatabases(data_.path(), {"alpha", "Bravo", "charlie"}));
+    std::vector<char> buffer(101, 0);
+    std::memcpy(buffer.data(), "BRAVO", 5);  // case not regarded, as the catalogue orders
+    DWORD length = 100;
+    ASSERT_EQ(GetNamedDatabaseList(-1, enginetest::kKind, &length, buffer.data()), 0);
+    ASSERT_EQ(length, 60u);
+    EXPECT_STREQ(buffer.data(), "charlie");
+    EXPECT_STREQ(buffer.data() + 20, "DEMODATA");
+    EXPECT_STREQ(buffer.data() + 40, "KESTRINESYSDB");
 }
 
 TEST_F(UtilityCatalogue, UnboundDatabasesShareADictionary) {

@@ -1,0 +1,40 @@
+/* Why the current ConfigDSN call fails. The step that finds a failure records the installer
+ * error code that ODBC defines for it and the text a user would have read (the text of the box
+ * that was or would have been shown, the engine's status text included); ConfigDSN posts the
+ * last one recorded, once, when it returns FALSE. Posting is left to the very end because the
+ * installer clears its error queue at the start of most of its functions. */
+#ifndef TALSETUP_SETUP_ERROR_H
+#define TALSETUP_SETUP_ERROR_H
+
+#include <windows.h>
+
+/* Texts of failures that no box of the library's own describes. */
+#define SETUP_ERROR_NO_MEMORY "There is not enough memory to set up the data source."
+#define SETUP_ERROR_NO_NAME "No data source name (DSN) was given."
+#define SETUP_ERROR_NO_DATABASE "No named database (DBQ) was given for the new data source."
+#define SETUP_ERROR_BAD_DRIVER "The driver description given is empty or holds a control character."
+#define SETUP_ERROR_CONTROL_CHARACTER "The value of %s holds a line break or another control character."
+#define SETUP_ERROR_NOT_REMOVED "The data source '%s' could not be removed."
+#define SETUP_ERROR_NO_DIALOG "The DSN Setup dialog cannot be shown: there is no one to ask through this window."
+#define SETUP_ERROR_CANCELLED "The setup of the data source was cancelled."
+#define SETUP_ERROR_NOT_LOCKED "The file of data sources '%s' could not be locked for writing."
+#define SETUP_ERROR_FAILED "The data source could not be set up."
+
+/* Forgets what an earlier call recorded. */
+void ClearSetupError(void);
+
+/* Records a failure; a later one replaces it. The text is cut at 512 characters. */
+void SetSetupError(DWORD fErrorCode, LPCSTR lpszText);
+
+/* Records a failure whose text is `lpszFormat` with one %s argument. */
+void SetSetupErrorFormat(DWORD fErrorCode, LPCSTR lpszFormat, LPCSTR lpszArgument);
+
+/* Records a failure whose text is the string-table message `uStringId`, with one %s argument
+ * (may be NULL), followed directly by `lpszTail` (may be NULL), as the library's boxes show it. */
+void SetSetupErrorMessage(DWORD fErrorCode, UINT uStringId, LPCSTR lpszArgument, LPCSTR lpszTail);
+
+/* Hands the failure recorded last to the installer (SQLPostInstallerError); a general error when
+ * nothing was recorded, so that no FALSE goes out without a reason. */
+void PostSetupError(void);
+
+#endif

@@ -1,0 +1,40 @@
+// What the terminal front end keeps of its own about the dialogs it shows, beyond what the
+// window manager's view holds: where the caret is in each edit box and list, how far each is
+// scrolled, which drop-down list is open, and how far the screen is panned.
+#pragma once
+
+#include "line_editing.h"
+
+#include <talwin/window_view.h>
+
+#include <map>
+
+namespace talterm {
+
+struct ListState {
+    int caret = 0;    // the entry the keyboard works on
+    int top = 0;      // the first entry shown
+    int scroll = 0;   // cells scrolled to the left
+};
+
+struct DropDownState {
+    HWND combo = nullptr;  // the open drop-down list, or null
+    int highlight = 0;
+    int top = 0;
+};
+
+struct DialogState {
+    std::map<HWND, LineState> edits;
+    std::map<HWND, ListState> lists;
+    DropDownState dropDown;
+    // The screen cell shown at the terminal's top left corner.
+    int originX = 0, originY = 0;
+
+    // The edit box's line, brought up to date with the box's text: a text changed by the
+    // program (or refused by the box) puts the caret at its start, or at its end in the box
+    // with the focus.
+    LineState& Edit(const talwin::view::ControlView& edit);
+    ListState& List(const talwin::view::ControlView& list);
+};
+
+}  // namespace talterm

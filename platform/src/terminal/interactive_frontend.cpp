@@ -1,0 +1,54 @@
+// The front end for dialogs on a window that this layer did not create: the current one, else
+// the terminal front end on the process's terminal, loaded on first need.
+#include "terminal_entry.h"
+
+#include <settings.h>
+#include <talwin/frontend.h>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+namespace talwin {
+namespace {
+
+bool IsUsableTerminal(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool terminal = ::isatty(fd) == 1;
+    ::close(fd);
+    return terminal;
+}
+
+TerminalFrontEndStart LoadTerminalFrontEnd() {
+    std::string file = kstr::InstallDir() + "/" + kTerminalFrontEndLibrary;
+    // Kept for the life of the process: the front end it makes outlives any one call.
+    void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (library == nullptr) {
+        std::fprintf(stderr, "talwin: no terminal front end: %s\n", dlerror());
+        return nullptr;
+    }
+    return reinterpret_cast<TerminalFrontEndStart>(dlsym(library, kTerminalFrontEndEntry));
+}
+
+}  // namespace
+
+FrontEnd* InteractiveFrontEnd() {
+    if (FrontEnd* current = CurrentFrontEnd()) return current;
+    static std::mutex starting;
+    std::lock_guard lock(starting);
+    if (FrontEnd* current = CurrentFrontEnd()) return current;
+
+    std::string terminal = kstr::TerminalPath();
+    if (terminal == "none" || !IsUsableTerminal(terminal)) return nullptr;
+    static TerminalFrontEndStart start = LoadTerminalFrontEnd();
+    if (start == nullptr) return nullptr;
+    // Not made current here: the dialog that asked makes it current while it runs.
+    return start(terminal.c_str());
+}
+
+}  // namespace talwin

@@ -1,0 +1,344 @@
+// The DSN Setup dialog as a user meets it: what it opens with, what enables OK, what it tells,
+// what OK stores and Cancel does not. Each test compares the whole transcript with a table.
+#include "dialog_fixture.h"
+
+#include "catalogue_seed.h"
+#include "engine/status_text.h"
+#include "resources/resource.h"
+
+#include <talwin/user_input.h>
+
+#include <ostream>
+
+namespace {
+
+using dialogtest::Box;
+using dialogtest::DialogTest;
+using dialogtest::Join;
+using dialogtest::kDriver;
+using dialogtest::OpeningLines;
+using odbcenv::Section;
+
+const std::vector<std::string> kStoring = {"cursor wait", "cursor arrow"};
+const std::string kEndOk = "end 108 -> 1";
+const std::string kEndCancel = "end 108 -> 2";
+
+std::string SetupState(const std::string& name, const std::string& description, const std::string& database,
+                       int entries, bool ok) {
+    const char* onOff = ok ? "on" : "off";
+    return "state 108 name=\"" + name + "\" description=\"" + description + "\" database=\"" + database +
+           "\" entries=" + std::to_string(entries) + " ok=" + onOff + " test=" + onOff;
+}
+
+std::string StatusText(WORD status) {
+    char text[STATUS_TEXT_BUFFER_SIZE] = {};
+    KstrGetStatusText(status, text, 1);
+    return text;
+}
+
+constexpr const char* kListFailed = "An error occurred while retrieving local database names.  ";
+
+class SetupDialog : public DialogTest {};
+
+TEST_F(SetupDialog, NewDsnEnablesOkAndTestOnlyWithANameAndADatabase) {
+    user.Type(IDC_DSN_NAME, "Fresh");
+    user.Choose(IDC_DATABASE, "DEMODATA");
+    user.Clear(IDC_DSN_NAME);
+    user.Type(IDC_DSN_NAME, "Fresh");
+    user.Click(IDOK);
+
+    ASSERT_TRUE(Add({}));
+    EXPECT_EQ(Lines(), Join({OpeningLines(),
+                             {SetupState("", kDriver, "", 1, false), SetupState("Fresh", kDriver, "", 1, false),
+                              SetupState("Fresh", kDriver, "DEMODATA", 1, true),
+                              SetupState("", kDriver, "DEMODATA", 1, false),
+                              SetupState("Fresh", kDriver, "DEMODATA", 1, true)},
+                             kStoring,
+                             {kEndOk}}));
+    EXPECT_EQ(Stored("Fresh"), (Section{{"Description", kDriver},
+                                        {"DBQ", "DEMODATA"},
+                                        {"OpenMode", "0"},
+                                        {"TranslationDLL", ""},
+                                        {"TranslationOption", ""},
+                                        {"Driver", ClientDriver()}}));
+}
+
+// ---- An existing data source opens with what its section holds ----
+
+struct OpeningCase {
+    const char* label;
+    const char* section;                  // the keys of [Old] besides its Driver
+    std::vector<std::string> boxes;       // shown while the dialog opens
+    std::string description;              // in the description box
+    std::string database;                 // selected in the database box
+};
+
+void PrintTo(const OpeningCase& value, std::ostream* out) { *out << value.label; }
+
+const std::string k1011 = Box("The description of the DSN is not available. The description might have been deleted.", 0x10);
+const std::string k1013 = Box("The OpenMode value for this DSN was not set or was out of range. The OpenMode value is now set to the default 'NORMAL' mode.", 0x40);
+const std::string k1016Old = Box("The database selected for DSN Old does not exist. Please select another database.", 0x10);
+
+class ExistingDsnOpens : public DialogTest, public ::testing::WithParamInterface<OpeningCase> {};
+
+TEST_P(ExistingDsnOpens, WithItsStoredValuesAndCancelWritesNothing) {
+    const auto& c = GetParam();
+    ASSERT_TRUE(enginetest::AddNamedDatabases(sandbox.DataDir(), {"Abc", "Abcd"}));
+    StoreUserIni(std::string("[Old]\nDriver=") + kDriver + "\n" + c.section);
+    const std::string before = UserIni();
+    for (std::size_t i = 0; i < c.boxes.size(); ++i) user.AnswerMessageBox(IDOK);
+    user.Click(IDCANCEL);
+
+    EXPECT_FALSE(Configure(ODBC_CONFIG_DSN, {"DSN=Old"}));
+    EXPECT_EQ(Lines(), Join({{"cursor wait", "cursor arrow"},
+                             c.boxes,
+                             {std::string("dialog 108 \"") + dialogtest::kCaption + "\"",
+                              SetupState("Old", c.description, c.database, 3, !c.database.empty())},
+                             {kEndCancel}}));
+    EXPECT_EQ(UserIni(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExistingDsnOpens,
+    ::testing::Values(
+        OpeningCase{"description_missing", "DBQ=DEMODATA\nOpenMode=1\n", {k1011}, kDriver, "DEMODATA"},
+        OpeningCase{"description_empty", "Description=\nDBQ=DEMODATA\nOpenMode=1\n", {}, "", "DEMODATA"},
+        OpeningCase{"open_mode_missing", "Description=Mine\nDBQ=DEMODATA\n", {k1013}, "Mine", "DEMODATA"},
+        OpeningCase{"open_mode_empty", "Description=Mine\nDBQ=DEMODATA\nOpenMode=\n", {k1013}, "Mine", "DEMODATA"},
+        OpeningCase{"open_mode_out_of_range", "Description=Mine\nDBQ=DEMODATA\nOpenMode=7\n", {}, "Mine", "DEMODATA"},
+        OpeningCase{"database_missing", "Description=Mine\nDBQ=GONE\nOpenMode=0\n", {k1016Old}, "Mine", ""},
+        OpeningCase{"database_in_lower_case", "Description=Mine\nDBQ=demodata\nOpenMode=0\n", {}, "Mine", "DEMODATA"},
+        // A stored name that only begins a listed one is not that database.
+        OpeningCase{"database_prefix_only", "Description=Mine\nDBQ=DEMO\nOpenMode=0\n", {k1016Old}, "Mine", ""},
+        // The first entry is found even though the box's search looks at it last.
+        OpeningCase{"database_first_entry", "Description=Mine\nDBQ=abc\nOpenMode=0\n", {}, "Mine", "Abc"},
+        OpeningCase{"database_empty", "Description=Mine\nDBQ=\nOpenMode=0\n", {}, "Mine", ""}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// ---- The database list ----
+
+TEST_F(SetupDialog, ListHidesTheSystemDatabaseInAnyCaseAndShowsTwentyCharacterNamesWhole) {
+    ASSERT_TRUE(enginetest::AddNamedDatabases(sandbox.DataDir(),
+                                              {"MyKestrineSysDb2", "kestrinesysdbcopy", "ABCDEFGHIJKLMNOPQRST"}));
+    user.Type(IDC_DSN_NAME, "Long");
+    user.Choose(IDC_DATABASE, "ABCDEFGHIJKLMNOPQRST");
+    user.Click(IDOK);
+
+    ASSERT_TRUE(Add({}));
+    EXPECT_EQ(Lines(), Join({OpeningLines(),
+                             {SetupState("", kDriver, "", 2, false), SetupState("Long", kDriver, "", 2, false),
+                              SetupState("Long", kDriver, "ABCDEFGHIJKLMNOPQRST", 2, true)},
+                             kStoring,
+                             {kEndOk}}));
+    EXPECT_EQ((*Stored("Long"))["DBQ"], "ABCDEFGHIJKLMNOPQRST");
+}
+
+TEST_F(SetupDialog, EmptyCatalogueListsNothingAndTheStoredDatabaseIsMissing) {
+    ASSERT_TRUE(enginetest::RemoveAllNamedDatabases(sandbox.DataDir()));
+    StoreUserIni(std::string("[Old]\nDriver=") + kDriver + "\nDescription=Mine\nDBQ=DEMODATA\nOpenMode=0\n");
+    user.AnswerMessageBox(IDOK);
+    user.Click(IDCANCEL);
+
+    EXPECT_FALSE(Configure(ODBC_CONFIG_DSN, {"DSN=Old"}));
+    EXPECT_EQ(Lines(), Join({{"cursor wait", "cursor arrow", k1016Old},
+                             {std::string("dialog 108 \"") + dialogtest::kCaption + "\"",
+                              SetupState("Old", "Mine", "", 0, false), kEndCancel}}));
+}
+
+// More databases than one names list carries, and more than the 16-bit count can say: every one
+// is listed, and the last one can be chosen and stored.
+class LargeCatalogue : public DialogTest, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(LargeCatalogue, EveryDatabaseCanBeChosen) {
+    const unsigned created = GetParam();
+    const auto names = enginetest::NumberedNames("Db", created);
+    ASSERT_TRUE(enginetest::AddNamedDatabases(sandbox.DataDir(), names));
+    const int entries = static_cast<int>(created) + 1;  // and DEMODATA
+    user.Type(IDC_DSN_NAME, "Last");
+    user.Choose(IDC_DATABASE, names.back());
+    user.Click(IDOK);
+
+    ASSERT_TRUE(Add({}));
+    EXPECT_EQ(Lines(), Join({OpeningLines(),
+                             {SetupState("", kDriver, "", entries, false), SetupState("Last", kDriver, "", entries, false),
+                              SetupState("Last", kDriver, names.back(), entries, true)},
+                             kStoring,
+                             {kEndOk}}));
+    EXPECT_EQ((*Stored("Last"))["DBQ"], names.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LargeCatalogue, ::testing::Values(3300u, 70000u));
+
+TEST_F(SetupDialog, CatalogueFailureLeavesOkDisabledAfterAnEarlierDialogChoseADatabase) {
+    user.Type(IDC_DSN_NAME, "First");
+    user.Choose(IDC_DATABASE, "DEMODATA");
+    user.Click(IDOK);
+    ASSERT_TRUE(Add({}));
+
+    testenv::WriteFile(sandbox.DataDir() / "catalogue.db", "this is no catalogue\n");
+    user.AnswerMessageBox(IDOK);
+    user.Type(IDC_DSN_NAME, "Second");
+    user.Click(IDCANCEL);
+    const std::size_t firstLines = Lines().size();
+
+    EXPECT_FALSE(Add({}));
+    const auto lines = Lines();
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(firstLines), lines.end()),
+              Join({{"cursor wait", "cursor arrow", Box(kListFailed + StatusText(2310), 0x10)},
+                    {std::string("dialog 108 \"") + dialogtest::kCaption + "\"",
+                     SetupState("", kDriver, "", 0, false), SetupState("Second", kDriver, "", 0, false), kEndCancel}}));
+    EXPECT_FALSE(Stored("Second"));
+}
+
+// ---- OK and Cancel ----
+
+TEST_F(SetupDialog, DatabaseNameEndingInBlanksIsStoredWithoutThem) {
+    ASSERT_TRUE(enginetest::AddNamedDatabases(sandbox.DataDir(), {"TRAIL", "TRAIL  "}));
+    user.Type(IDC_DSN_NAME, "Trimmed");
+    user.Choose(IDC_DATABASE, "TRAIL  ");
+    user.Click(IDOK);
+
+    ASSERT_TRUE(Add({}));
+    EXPECT_EQ(Lines(), Join({OpeningLines(),
+                             {SetupState("", kDriver, "", 3, false), SetupState("Trimmed", kDriver, "", 3, false),
+                              SetupState("Trimmed", kDriver, "TRAIL  ", 3, true)},
+                             kStoring,
+                             {kEndOk}}));
+    EXPECT_NE(UserIni().find("DBQ=TRAIL\n"), std::string::npos) << UserIni();
+}
+
+TEST_F(SetupDialog, RefusedNameKeepsTheDialogOpenWithTheArrowBack) {
+    user.Type(IDC_DSN_NAME, "9Lives");
+    user.Choose(IDC_DATABASE, "DEMODATA");
+    user.Click(IDOK);
+    user.AnswerMessageBox(IDOK);
+    user.Clear(IDC_DSN_NAME);
+    user.Type(IDC_DSN_NAME, "Lives");
+    user.Click(IDOK);
+
+    ASSERT_TRUE(Add({}));
+    const std::string refused =
+        Box("'9Lives' cannot be used as a data source name. Make sure that\nthe first character is a letter, that it "
+            "contains at least\none non-blank character, and that it doesn't contain any of\nthe following "
+            "characters: [ ] { } ( ) ? * = ! @ , ;",
+            0x40);
+    EXPECT_EQ(Lines(), Join({OpeningLines(),
+                             {SetupState("", kDriver, "", 1, false), SetupState("9Lives", kDriver, "", 1, false),
+                              SetupState("9Lives", kDriver, "DEMODATA", 1, true), "cursor wait", refused,
+                              "cursor arrow", SetupState("", kDriver, "DEMODATA", 1, false),
+                              SetupState("Lives", kDriver, "DEMODATA", 1, true)},
+                             kStoring,
+                             {kEndOk}}));
+    EXPECT_FALSE(Stored("9Lives"));
+    EXPECT_TRUE(Stored("Lives"));
+}
+
+TEST_F(SetupDialog, CancelWritesNothingEvenAfterOptionsEndedWithOk) {
+    StoreUserIni(std::string("[Old]\nDriver=") + kDriver + "\nDescription=Mine\nDBQ=DEMODATA\nOpenMode=1\n");
+    const std::string before = UserIni();
+    user.Click(IDC_OPTIONS);
+    user.Click(IDC_MODE_EXCLUSIVE);
+    user.Click(IDOK);
+    user.Click(IDCANCEL);
+
+    EXPECT_FALSE(Configure(ODBC_CONFIG_DSN, {"DSN=Old"}));
+    EXPECT_EQ(Lines(), Join({OpeningLines(),
+                             {SetupState("Old", "Mine", "DEMODATA", 1, true), "dialog 124 \"Options\"",
+                              "state 124 mode=readonly oem=disabled", "state 124 mode=exclusive oem=disabled",
+                              "end 124 -> 1", kEndCancel}}));
+    EXPECT_EQ(UserIni(), before);
+}
+
+TEST_F(SetupDialog, HelpOpensTheSetupTopic) {
+    user.Click(IDC_HELP);
+    user.Click(IDCANCEL);
+    EXPECT_FALSE(Add({}));
+    EXPECT_EQ(Lines(), Join({OpeningLines(), {SetupState("", kDriver, "", 1, false), "help \"Talsetup.hlp\" 1 4", kEndCancel}}));
+}
+
+// ---- Create... ----
+
+TEST_F(SetupDialog, CreatedDatabaseIsAddedAndSelected) {
+    const std::string folder = (sandbox.Root() / "newdb").string();
+    std::filesystem::create_directories(folder);
+    user.Type(IDC_DSN_NAME, "Made");
+    user.Click(IDC_CREATE);
+    user.Type(IDC_DATABASE_NAME, "NEWDB");
+    user.Click(IDC_BOUND);
+    user.Type(IDC_DICTIONARY, folder);
+    user.Click(IDC_ADD_LOCATION);
+    user.Type(IDC_LOCATION, folder);
+    user.Click(IDOK);
+    user.Click(IDOK);
+    user.Click(IDOK);
+
+    ASSERT_TRUE(Add({}));
+    EXPECT_EQ(Lines(), Join({OpeningLines(),
+                             {SetupState("", kDriver, "", 1, false), SetupState("Made", kDriver, "", 1, false),
+                              "dialog 113 \"Create Database\"", "state 113", "dialog 131 \"Add data file location\"",
+                              "state 131", "end 131 -> 1", "cursor wait", "cursor arrow", "end 113 -> 1",
+                              SetupState("Made", kDriver, "NEWDB", 2, true)},
+                             kStoring,
+                             {kEndOk}}));
+    EXPECT_EQ((*Stored("Made"))["DBQ"], "NEWDB");
+}
+
+TEST_F(SetupDialog, CancelledCreateAddsNothing) {
+    user.Type(IDC_DSN_NAME, "Made");
+    user.Click(IDC_CREATE);
+    user.Type(IDC_DATABASE_NAME, "NEWDB");
+    user.Click(IDCANCEL);
+    user.Click(IDCANCEL);
+
+    EXPECT_FALSE(Add({}));
+    EXPECT_EQ(Lines(), Join({OpeningLines(),
+                             {SetupState("", kDriver, "", 1, false), SetupState("Made", kDriver, "", 1, false),
+                              "dialog 113 \"Create Database\"", "state 113", "end 113 -> 2", kEndCancel}}));
+    EXPECT_EQ(UserIni(), "");
+}
+
+// ---- Messages the dialog hands on ----
+
+// A user who, when the dialog first waits, presses F1, changes the system colours and has the
+// dialog's title set, before going on with the script.
+class FrameUser : public dialogtest::ProbingUser {
+public:
+    bool WaitForInput(HWND dialog) override {
+        if (!done_) {
+            done_ = true;
+            marked_ = TranscriptLines(true).size();
+            talwin::user::PressHelp(dialog);
+            SendMessageA(dialog, WM_SYSCOLORCHANGE, 0, 0);
+            SetWindowTextA(dialog, "Renamed");
+            char title[64] = {};
+            GetWindowTextA(dialog, title, sizeof title);
+            title_ = title;
+        }
+        return ProbingUser::WaitForInput(dialog);
+    }
+    std::vector<std::string> LinesSinceMark() const {
+        const auto lines = TranscriptLines(true);
+        return std::vector<std::string>(lines.begin() + static_cast<long>(marked_), lines.end());
+    }
+
+    bool done_ = false;
+    std::size_t marked_ = 0;
+    std::string title_;
+};
+
+TEST(SetupDialogMessages, HelpColoursAndTitleGoWhereTheyBelong) {
+    odbcenv::OdbcSandbox sandbox;
+    testenv::ScopedEnv components("KSTR_COMPONENT_DIR", testenv::BuildLibDir());
+    coretest::UseLibraryResources();
+    FrameUser user;
+    user.OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
+    user.Click(IDCANCEL);
+
+    const std::string attributes = odbcenv::Attributes({});
+    EXPECT_FALSE(ConfigDSN(user.ParentWindow(), ODBC_ADD_DSN, kDriver, attributes.c_str()));
+    EXPECT_EQ(user.title_, "Renamed");
+    EXPECT_EQ(user.LinesSinceMark(), (std::vector<std::string>{"help \"Talsetup.hlp\" 1 4", "ctl3d Ctl3dColorChange",
+                                               "ctl3d Ctl3dDlgFramePaint", "end 108 -> 2", "ctl3d Ctl3dUnregister"}));
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// Requests with a parent window through unixODBC's SQLConfigDataSource: the installed library
+// runs its DSN Setup dialog for the scripted user, and what it stored is read back from the
+// file and with unixODBC's own odbcinst.
+#include "odbc_sandbox.h"
+#include "probing_user.h"
+
+#include <gtest/gtest.h>
+
+#include <odbcinst.h>
+
+#include <algorithm>
+#include <ostream>
+
+namespace {
+
+using dialogtest::Join;
+using dialogtest::kDriver;
+using dialogtest::OpeningLines;
+using odbcenv::Attributes;
+using odbcenv::OdbcSandbox;
+using odbcenv::Section;
+
+std::string SetupState(const std::string& name, const std::string& description, const std::string& database,
+                       bool ok) {
+    const char* onOff = ok ? "on" : "off";
+    return "state 108 name=\"" + name + "\" description=\"" + description + "\" database=\"" + database +
+           "\" entries=1 ok=" + onOff + " test=" + onOff;
+}
+
+std::string ClientDriver() { return testenv::BuildLibDir() + "/libtalclidr.so"; }
+
+// The stored keys of a data source as the dialog's configure leaves them.
+Section Keys(const std::string& description, const std::string& openMode) {
+    return Section{{"Description", description}, {"DBQ", "DEMODATA"},        {"OpenMode", openMode},
+                   {"TranslationDLL", ""},       {"TranslationOption", ""}, {"ReplicationSystem", "Yes"},
+                   {"Driver", ClientDriver()}};
+}
+
+class DialogRequests : public ::testing::Test {
+protected:
+    DialogRequests() { user.OnFailure([](const std::string& what) { ADD_FAILURE() << what; }); }
+    ~DialogRequests() override { EXPECT_EQ(user.PendingSteps(), 0u); }
+
+    BOOL Request(HWND parent, WORD request, const std::vector<std::string>& pairs) {
+        const std::string attributes = Attributes(pairs);
+        return SQLConfigDataSource(parent, request, kDriver, attributes.c_str());
+    }
+    std::optional<Section> Stored(const std::string& name) const {
+        return OdbcSandbox::ReadSection(sandbox.UserIni(), name);
+    }
+    void StoreOldAndOther() {
+        testenv::WriteFile(sandbox.UserIni(),
+                           std::string("[Old]\nDriver=") + kDriver +
+                               "\nDescription=Old one\nDBQ=DEMODATA\nOpenMode=1\nTranslationDLL=\nTranslationOption=\n"
+                               "ReplicationSystem=Yes\n\n[Other]\nDriver=" + kDriver +
+                               "\nDescription=Other one\nDBQ=DEMODATA\nOpenMode=0\n");
+    }
+    // The data sources unixODBC's odbcinst lists.
+    std::vector<std::string> Listed() const {
+        const auto run = sandbox.RunProgram("odbcinst -q -s");
+        std::vector<std::string> names;
+        std::size_t start = 0;
+        while (start < run.output.size()) {
+            const auto end = std::min(run.output.find('\n', start), run.output.size());
+            const std::string line = run.output.substr(start, end - start);
+            if (line.size() > 2 && line.front() == '[' && line.back() == ']') names.push_back(line.substr(1, line.size() - 2));
+            start = end + 1;
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The transcript without the frame painting that the window manager asks for on its own.
+    std::vector<std::string> Lines() const {
+        auto lines = user.Lines(true);
+        std::erase_if(lines, [](const std::string& line) {
+            return line.starts_with("ctl3d ") && line != "ctl3d Ctl3dRegister" && line != "ctl3d Ctl3dUnregister";
+        });
+        return lines;
+    }
+
+    OdbcSandbox sandbox;
+    dialogtest::ProbingUser user;
+};
+
+TEST_F(DialogRequests, AddReachesTheDialogBetweenTheCtl3dCalls) {
+    user.Type(101, "Fresh");
+    user.Choose(109, "DEMODATA");
+    user.Click(IDOK);
+
+    ASSERT_TRUE(Request(user.ParentWindow(), ODBC_ADD_DSN, {}));
+    auto opening = OpeningLines();
+    opening.insert(opening.begin() + 2, "ctl3d Ctl3dRegister");
+    EXPECT_EQ(Lines(), Join({opening,
+                             {SetupState("", kDriver, "", false), SetupState("Fresh", kDriver, "", false),
+                              SetupState("Fresh", kDriver, "DEMODATA", true), "cursor wait", "cursor arrow",
+                              "end 108 -> 1", "ctl3d Ctl3dUnregister"}}));
+    EXPECT_EQ(Stored("Fresh"), (Section{{"Description", kDriver},
+                                        {"DBQ", "DEMODATA"},
+                                        {"OpenMode", "0"},
+                                        {"TranslationDLL", ""},
+                                        {"TranslationOption", ""},
+                                        {"Driver", ClientDriver()}}));
+    EXPECT_EQ(Listed(), std::vector<std::string>{"Fresh"});
+}
+
+// ---- Renaming through the dialog ----
+
+struct RenameCase {
+    const char* label;
+    const char* newName;
+    bool prompt;          // the overwrite prompt is shown
+    int answer;           // and answered so
+    std::vector<std::string> listedAfter;
+};
+
+void PrintTo(const RenameCase& value, std::ostream* out) { *out << value.label; }
+
+class Rename : public DialogRequests, public ::testing::WithParamInterface<RenameCase> {};
+
+TEST_P(Rename, MovesEveryKeyOrAsksFirst) {
+    const auto& c = GetParam();
+    StoreOldAndOther();
+    const std::string before = testenv::ReadFile(sandbox.UserIni());
+    user.Clear(101);
+    user.Type(101, c.newName);
+    user.Click(IDOK);
+    if (c.prompt) user.AnswerMessageBox(c.answer);
+    const bool refused = c.prompt && c.answer == IDNO;
+    if (refused) user.Click(IDCANCEL);
+
+    EXPECT_EQ(Request(user.ParentWindow(), ODBC_CONFIG_DSN, {"DSN=Old"}), refused ? FALSE : TRUE);
+    if (refused) {
+        const auto errors = odbcenv::InstallerErrors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].code, static_cast<DWORD>(ODBC_ERROR_USER_CANCELED));
+    }
+    std::vector<std::string> storing = {"cursor wait"};
+    if (c.prompt)
+        storing.push_back(dialogtest::Box(std::string("Data source ") + c.newName + " already exists.\nOverwrite?", 0x24,
+                                          c.answer, "Error"));
+    storing.push_back("cursor arrow");
+    auto opening = OpeningLines();
+    opening.insert(opening.begin() + 2, "ctl3d Ctl3dRegister");
+    EXPECT_EQ(Lines(), Join({opening,
+                             {SetupState("Old", "Old one", "DEMODATA", true), SetupState("", "Old one", "DEMODATA", false),
+                              SetupState(c.newName, "Old one", "DEMODATA", true)},
+                             storing,
+                             {refused ? "end 108 -> 2" : "end 108 -> 1", "ctl3d Ctl3dUnregister"}}));
+
+    if (refused) {
+        EXPECT_EQ(testenv::ReadFile(sandbox.UserIni()), before);
+    } else {
+        EXPECT_EQ(Stored(c.newName), Keys("Old one", "1"));
+        if (std::string(c.newName) != "OLD") {
+            EXPECT_FALSE(Stored("Old"));
+        }
+    }
+    EXPECT_EQ(Listed(), c.listedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Rename,
+    ::testing::Values(RenameCase{"to_a_new_name", "New", false, 0, {"New", "Other"}},
+                      RenameCase{"onto_a_stored_name_answered_yes", "Other", true, IDYES, {"Other"}},
+                      RenameCase{"onto_a_stored_name_answered_no", "Other", true, IDNO, {"Old", "Other"}},
+                      // The installer holds one entry for names that differ only in case.
+                      RenameCase{"case_only", "OLD", true, IDYES, {"OLD", "Other"}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// ---- Parent windows that the platform layer did not make ----
+
+TEST_F(DialogRequests, ForeignParentRunsTheDialogOnTheFrontEnd) {
+    user.Type(101, "Foreign");
+    user.Choose(109, "DEMODATA");
+    user.Click(IDOK);
+
+    ASSERT_TRUE(Request(reinterpret_cast<HWND>(1), ODBC_ADD_DSN, {}));
+    EXPECT_EQ((*Stored("Foreign"))["DBQ"], "DEMODATA");
+}
+
+TEST(ForeignParent, WithoutAFrontEndFailsAndWritesNothing) {
+    OdbcSandbox sandbox;
+    const std::string attributes = Attributes({"DSN=Nobody", "DBQ=DEMODATA"});
+    for (HWND parent : {reinterpret_cast<HWND>(1), reinterpret_cast<HWND>(0x5a5a5a5a5a0)}) {
+        EXPECT_FALSE(SQLConfigDataSource(parent, ODBC_ADD_DSN, kDriver, attributes.c_str()));
+        const auto errors = odbcenv::InstallerErrors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].code, static_cast<DWORD>(ODBC_ERROR_INVALID_HWND));
+        EXPECT_FALSE(errors[0].text.empty());
+        EXPECT_EQ(testenv::ReadFile(sandbox.UserIni()), "");
+        EXPECT_EQ(testenv::ReadFile(sandbox.SystemIni()), "");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// What the shared libraries show to the processes that load them: the setup library its
+// entries only, the platform layer the Win32 names and its own API (namespace talwin), never
+// the helpers, settings code or C++ library instances they hold.
+#include "odbc_sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+namespace {
+
+std::vector<std::string> Exports(const std::string& library) {
+    odbcenv::OdbcSandbox sandbox;
+    const auto run = sandbox.RunProgram("nm -D --defined-only " + testenv::BuildLibDir() + "/" + library +
+                                        " | awk '{print $3}' | c++filt");
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> names;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) names.push_back(line);
+    return names;
+}
+
+bool IsCName(const std::string& name) { return name.find("::") == std::string::npos && name.find('(') == std::string::npos; }
+
+bool IsLayerApi(const std::string& name) {
+    for (const char* prefix : {"talwin::", "typeinfo for talwin::", "typeinfo name for talwin::", "vtable for talwin::"})
+        if (name.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+TEST(Exports, ThePlatformLayerShowsTheWin32NamesAndItsOwnApiOnly) {
+    const auto names = Exports("libtalwin32.so");
+    for (const auto& name : names) EXPECT_TRUE(IsCName(name) || IsLayerApi(name)) << name;
+    for (const std::string expected : {"MessageBoxA", "GlobalAlloc", "LockFileEx", "talwin::SetFrontEnd(talwin::FrontEnd*)"})
+        EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+    for (const auto& name : names) EXPECT_EQ(name.find("LinuxFilePath"), std::string::npos) << "a helper of its own";
+}
+
+TEST(Exports, TheSetupLibraryShowsItsEntriesOnly) {
+    for (const auto& name : Exports("libtalsetup.so")) {
+        const bool entry = name == "ConfigDSN" ||
+                           (name.size() > 7 && name.compare(name.size() - 7, 7, "DlgProc") == 0 && IsCName(name));
+        EXPECT_TRUE(entry) << name;
+    }
+}
+
+}  // namespace

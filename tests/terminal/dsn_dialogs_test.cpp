@@ -1,0 +1,182 @@
+// kestrine-dsn in a real terminal: the DSN Setup dialog and the dialogs it opens, worked with
+// the keyboard as a person would, and the odbc.ini files read back afterwards, by the file and
+// by unixODBC's own odbcinst.
+#include "odbc_sandbox.h"
+#include "tmux_terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <strings.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using odbcenv::OdbcSandbox;
+using termtest::TmuxTerminal;
+
+const std::string kTool = std::string(TALSETUP_BIN_DIR) + "/kestrine-dsn";
+
+std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+class DsnDialogs : public ::testing::Test {
+protected:
+    // The catalogue of the stand-in engine holds its demonstration database.
+    OdbcSandbox sandbox_{"workstation=running\n"};
+    testenv::ScopedEnv language_{"LANG", "C.UTF-8"};
+    testenv::ScopedEnv terminal_{"TALSETUP_TERMINAL", nullptr};
+
+    // Chooses DEMODATA in the DSN Setup dialog's database list.
+    static void ChooseDemonstrationDatabase(TmuxTerminal& terminal) {
+        terminal.SendKeys({"M-n", "Space"});
+        ASSERT_TRUE(terminal.WaitFor("DEMODATA")) << terminal.Screen();
+        terminal.SendKeys({"D", "Enter"});
+        ASSERT_TRUE(terminal.WaitFor("Database Name: [DEMODATA")) << terminal.Screen();
+    }
+
+    static void PickReadOnlyInOptions(TmuxTerminal& terminal) {
+        terminal.SendKeys({"M-o"});
+        ASSERT_TRUE(terminal.WaitFor("DSN Open Mode")) << terminal.Screen();
+        terminal.SendKeys({"r"});
+        ASSERT_TRUE(terminal.WaitFor("(\u2022) Read Only")) << terminal.Screen();
+        terminal.SendKeys({"Enter"});
+        ASSERT_TRUE(terminal.WaitForNo("DSN Open Mode")) << terminal.Screen();
+    }
+};
+
+TEST_F(DsnDialogs, AddWithReadOnlyFromOptions) {
+    TmuxTerminal terminal(sandbox_.Root(), Quote(kTool) + " add");
+    ASSERT_TRUE(terminal.WaitFor("Data Source Name:")) << terminal.Screen();
+    terminal.Type("Tmux Source");
+    ASSERT_TRUE(terminal.WaitFor("[Tmux Source")) << terminal.Screen();
+    ChooseDemonstrationDatabase(terminal);
+
+    // F1 shows the dialog's own help topic on the way.
+    terminal.SendKeys({"F1"});
+    ASSERT_TRUE(terminal.WaitFor("Help: Kestrine ODBC Engine DSN Setup")) << terminal.Screen();
+    terminal.SendKeys({"Enter"});
+    ASSERT_TRUE(terminal.WaitForNo("Help: Kestrine")) << terminal.Screen();
+
+    PickReadOnlyInOptions(terminal);
+    // Back in the name box, Enter is the dialog's OK.
+    terminal.SendKeys({"M-s", "Enter"});
+    EXPECT_EQ(terminal.WaitForExit(), 0) << terminal.Screen();
+    EXPECT_NE(terminal.Screen().find("Data source added"), std::string::npos) << terminal.Screen();
+
+    auto section = OdbcSandbox::ReadSection(sandbox_.UserIni(), "Tmux Source");
+    ASSERT_TRUE(section) << testenv::ReadFile(sandbox_.UserIni());
+    EXPECT_EQ((*section)["DBQ"], "DEMODATA");
+    EXPECT_EQ((*section)["OpenMode"], "1");
+    EXPECT_EQ((*section)["Description"], odbcenv::kDriver);
+    auto listed = sandbox_.RunProgram("odbcinst -q -s -n 'Tmux Source'");
+    EXPECT_NE(listed.output.find("OpenMode=1"), std::string::npos) << listed.output;
+}
+
+TEST_F(DsnDialogs, CreateADatabaseThroughTheCreateDialogAndTheFolderBrowser) {
+    fs::path work = sandbox_.Root() / "work";
+    fs::create_directories(work / "dictionary");
+    std::string dictionary = fs::canonical(work / "dictionary").string();
+    TmuxTerminal terminal(sandbox_.Root(), "cd " + Quote(work.string()) + " && " + Quote(kTool) + " add 'Created Source'");
+    ASSERT_TRUE(terminal.WaitFor("[Created Source")) << terminal.Screen();
+
+    terminal.SendKeys({"M-c"});
+    ASSERT_TRUE(terminal.WaitFor("Create Database")) << terminal.Screen();
+    terminal.Type("TMUXDB");
+    terminal.SendKeys({"M-r"});
+    ASSERT_TRUE(terminal.WaitFor("Select directory name:")) << terminal.Screen();
+    ASSERT_TRUE(terminal.WaitFor("dictionary/")) << terminal.Screen();
+    terminal.SendKeys({"Down", "Enter"});
+    ASSERT_TRUE(terminal.WaitFor("[" + dictionary)) << terminal.Screen();
+    terminal.SendKeys({"M-o"});
+    ASSERT_TRUE(terminal.WaitForNo("Select directory name:")) << terminal.Screen();
+    // The folder is the dictionary location and, mirrored, the first data file location (as
+    // much of it as the list shows).
+    ASSERT_TRUE(terminal.WaitFor("\u2502   " + dictionary.substr(0, 30))) << terminal.Screen();
+
+    // From the name box, Enter is the Create Database dialog's OK; the empty folder brings the
+    // question of the dictionary files.
+    terminal.SendKeys({"M-n", "Enter"});
+    ASSERT_TRUE(terminal.WaitFor("Do you want to create data dictionary files")) << terminal.Screen();
+    terminal.SendKeys({"y"});
+    ASSERT_TRUE(terminal.WaitFor("Database Name: [TMUXDB")) << terminal.Screen();
+    terminal.SendKeys({"M-s", "Enter"});
+    EXPECT_EQ(terminal.WaitForExit(), 0) << terminal.Screen();
+
+    auto section = OdbcSandbox::ReadSection(sandbox_.UserIni(), "Created Source");
+    ASSERT_TRUE(section) << testenv::ReadFile(sandbox_.UserIni());
+    EXPECT_EQ((*section)["DBQ"], "TMUXDB");
+    bool dictionaryFiles = false;
+    for (const auto& entry : fs::directory_iterator(dictionary))
+        dictionaryFiles = dictionaryFiles || strcasecmp(entry.path().extension().c_str(), ".ddf") == 0;
+    EXPECT_TRUE(dictionaryFiles) << "the engine made the dictionary files in " << dictionary;
+}
+
+TEST_F(DsnDialogs, TheMouseWorksTheControls) {
+    TmuxTerminal terminal(sandbox_.Root(), Quote(kTool) + " add 'Mouse Source'");
+    ASSERT_TRUE(terminal.WaitFor("[Mouse Source")) << terminal.Screen();
+    // The drop-down list opens under a click and takes the entry clicked.
+    ASSERT_TRUE(terminal.ClickOn("\u25BC]"));
+    ASSERT_TRUE(terminal.WaitFor("\u2502 DEMODATA")) << terminal.Screen();
+    ASSERT_TRUE(terminal.ClickOn("DEMODATA"));
+    ASSERT_TRUE(terminal.WaitFor("Database Name: [DEMODATA")) << terminal.Screen();
+    ASSERT_TRUE(terminal.ClickOn("Options..."));
+    ASSERT_TRUE(terminal.WaitFor("DSN Open Mode")) << terminal.Screen();
+    ASSERT_TRUE(terminal.ClickOn("Read Only"));
+    ASSERT_TRUE(terminal.WaitFor("(\u2022) Read Only")) << terminal.Screen();
+    // The Options dialog's OK is the one drawn over the DSN Setup dialog, further down.
+    auto screen = terminal.Screen();
+    auto [column, row] = termtest::FindOnScreen(screen.substr(screen.find("Use OEM/ANSI")), "OK");
+    ASSERT_GE(row, 0) << screen;
+    terminal.Click(column, row + termtest::FindOnScreen(screen, "Use OEM/ANSI").second);
+    ASSERT_TRUE(terminal.WaitForNo("DSN Open Mode")) << terminal.Screen();
+    ASSERT_TRUE(terminal.ClickOn("  OK  "));
+    EXPECT_EQ(terminal.WaitForExit(), 0) << terminal.Screen();
+    auto section = OdbcSandbox::ReadSection(sandbox_.UserIni(), "Mouse Source");
+    ASSERT_TRUE(section) << testenv::ReadFile(sandbox_.UserIni());
+    EXPECT_EQ((*section)["OpenMode"], "1");
+}
+
+TEST_F(DsnDialogs, ADialogLargerThanTheTerminalFollowsTheFocusAndShowsWholeWhenItGrows) {
+    TmuxTerminal terminal(sandbox_.Root(), Quote(kTool) + " add", 80, 24);
+    ASSERT_TRUE(terminal.WaitFor("Data Source Name:")) << terminal.Screen();
+    terminal.SendKeys({"M-c"});
+    ASSERT_TRUE(terminal.WaitFor("Create Database")) << terminal.Screen();
+    // 86 by 27 cells: its right edge is beyond the terminal's, and an arrow says so.
+    std::string screen = terminal.Screen();
+    EXPECT_EQ(screen.substr(0, screen.find('\n')).find("\u2510"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\u25B8\n"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Cancel   >"), std::string::npos) << screen;
+    // Back from the name box to Help, then to Cancel: the screen moves to show it whole.
+    terminal.SendKeys({"BTab", "BTab"});
+    ASSERT_TRUE(terminal.WaitFor("\u00AB  Cancel   \u00BB")) << terminal.Screen();
+    terminal.Resize(100, 32);
+    ASSERT_TRUE(terminal.WaitFor("\u2500\u2510")) << terminal.Screen();
+    screen = terminal.Screen();
+    EXPECT_NE(screen.find("\u250C\u2500 Create Database"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\u2500\u2518"), std::string::npos) << "the bottom right corner:\n" << screen;
+    terminal.SendKeys({"Escape"});
+    ASSERT_TRUE(terminal.WaitForNo("Create Database")) << terminal.Screen();
+    terminal.SendKeys({"Escape"});
+    EXPECT_EQ(terminal.WaitForExit(), 1) << terminal.Screen();
+}
+
+TEST_F(DsnDialogs, CancelWritesNothing) {
+    std::string before = testenv::ReadFile(sandbox_.UserIni());
+    TmuxTerminal terminal(sandbox_.Root(), Quote(kTool) + " add");
+    ASSERT_TRUE(terminal.WaitFor("Data Source Name:")) << terminal.Screen();
+    terminal.Type("Never Stored");
+    ChooseDemonstrationDatabase(terminal);
+    PickReadOnlyInOptions(terminal);
+    terminal.SendKeys({"Escape"});
+    EXPECT_EQ(terminal.WaitForExit(), 1) << terminal.Screen();
+    EXPECT_NE(terminal.Screen().find("cancelled"), std::string::npos) << terminal.Screen();
+    EXPECT_EQ(testenv::ReadFile(sandbox_.UserIni()), before);
+    EXPECT_FALSE(OdbcSandbox::ReadSection(sandbox_.SystemIni(), "Never Stored"));
+}
+
+}  // namespace

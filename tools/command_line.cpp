@@ -1,0 +1,189 @@
+#include "command_line.h"
+
+#include "text_rules.h"
+
+#include <array>
+#include <utility>
+
+namespace kstr::tools {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, Verb>, 6> kVerbs = {{
+    {"add", Verb::Add},
+    {"configure", Verb::Configure},
+    {"remove", Verb::Remove},
+    {"list", Verb::List},
+    {"register", Verb::Register},
+    {"unregister", Verb::Unregister},
+}};
+
+std::optional<Verb> FindVerb(std::string_view name) {
+    for (const auto& [text, verb] : kVerbs)
+        if (text == name) return verb;
+    return std::nullopt;
+}
+
+bool IsDsnRequest(Verb verb) { return verb == Verb::Add || verb == Verb::Configure || verb == Verb::Remove; }
+
+// The options of one verb, read from the arguments after it.
+class VerbParser {
+public:
+    VerbParser(Verb verb, const std::vector<std::string_view>& arguments) : arguments_(arguments) {
+        command_.verb = verb;
+        command_.scope = verb == Verb::List ? Scope::Both : Scope::User;
+    }
+
+    ParsedCommandLine Parse() {
+        bool optionsEnded = false;
+        std::vector<std::string_view> positionals;
+        for (next_ = 0; next_ < arguments_.size(); ++next_) {
+            std::string_view argument = arguments_[next_];
+            if (!optionsEnded && argument == "--") {
+                optionsEnded = true;
+            } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
+                if (argument == "--help" || argument == "-h") return HelpRequest{command_.verb};
+                if (!TakeOption(argument)) return Error(problem_);
+            } else {
+                positionals.push_back(argument);
+            }
+        }
+        if (!TakePositionals(positionals) || !CheckCombination()) return Error(problem_);
+        return command_;
+    }
+
+private:
+    bool Fail(std::string problem) {
+        problem_ = std::move(problem);
+        return false;
+    }
+
+    UsageError Error(std::string problem) const { return UsageError{command_.verb, std::move(problem)}; }
+
+    // The value of an option that takes one: "--from FILE" or "--from=FILE".
+    std::optional<std::string> OptionValue(std::string_view option, std::string_view argument) {
+        if (argument != option) return std::string(argument.substr(option.size() + 1));
+        if (next_ + 1 >= arguments_.size()) {
+            Fail(std::string(option) + " needs a value");
+            return std::nullopt;
+        }
+        return std::string(arguments_[++next_]);
+    }
+
+    bool Takes(std::string_view option, std::string_view argument) const {
+        return argument == option || (argument.size() > option.size() && argument.starts_with(option) &&
+                                      argument[option.size()] == '=');
+    }
+
+    bool TakeScope(Scope scope) {
+        if (scopeGiven_ && command_.scope != scope) return Fail("--system and --user exclude each other");
+        command_.scope = scope;
+        scopeGiven_ = true;
+        return true;
+    }
+
+    bool TakeInteraction(Interaction interaction) {
+        if (command_.interaction != Interaction::Auto && command_.interaction != interaction)
+            return Fail("--dialog and --silent exclude each other");
+        command_.interaction = interaction;
+        return true;
+    }
+
+    bool TakeValue(std::string_view option, std::string_view argument, std::optional<std::string>& slot) {
+        std::optional<std::string> value = OptionValue(option, argument);
+        if (!value) return false;
+        if (value->empty()) return Fail(std::string(option) + " needs a value");
+        slot = std::move(value);
+        return true;
+    }
+
+    bool TakeOption(std::string_view argument) {
+        const Verb verb = command_.verb;
+        const bool dsnRequest = IsDsnRequest(verb);
+        if ((dsnRequest || verb == Verb::List) && argument == "--system") return TakeScope(Scope::System);
+        if ((dsnRequest || verb == Verb::List) && argument == "--user") return TakeScope(Scope::User);
+        if (dsnRequest && argument == "--dialog") return TakeInteraction(Interaction::Dialog);
+        if (dsnRequest && argument == "--silent") return TakeInteraction(Interaction::Silent);
+        if (verb == Verb::Add && Takes("--from", argument)) return TakeValue("--from", argument, command_.fromFile);
+        if (verb == Verb::List && argument == "--json") return command_.json = true;
+        if (verb == Verb::List && argument == "--names") return command_.namesOnly = true;
+        if (verb == Verb::Register && Takes("--lib-dir", argument))
+            return TakeValue("--lib-dir", argument, command_.libDir);
+        if ((verb == Verb::Register || verb == Verb::Unregister) && Takes("--odbcinst-dir", argument))
+            return TakeValue("--odbcinst-dir", argument, command_.odbcinstDir);
+        return Fail("unknown option " + std::string(argument) + " for " + std::string(VerbName(verb)));
+    }
+
+    bool TakePositionals(const std::vector<std::string_view>& positionals) {
+        if (!IsDsnRequest(command_.verb)) {
+            if (!positionals.empty())
+                return Fail("unexpected argument \"" + std::string(positionals.front()) + "\"");
+            return true;
+        }
+        if (command_.fromFile) {
+            if (!positionals.empty()) return Fail("--from takes its data sources from the file, not from NAME or KEY=VALUE");
+            return true;
+        }
+        size_t first = 0;
+        // A name never holds "=" (the setup library refuses it), so a first argument with one is
+        // already an attribute and the name is left to the dialog.
+        if (!positionals.empty() && positionals.front().find('=') == std::string_view::npos) {
+            command_.name = std::string(positionals.front());
+            first = 1;
+        }
+        for (size_t i = first; i < positionals.size(); ++i) {
+            std::string_view pair = positionals[i];
+            size_t equals = pair.find('=');
+            if (equals == std::string_view::npos)
+                return Fail("\"" + std::string(pair) + "\" is not KEY=VALUE");
+            if (equals == 0) return Fail("\"" + std::string(pair) + "\" has no key");
+            if (EqualsNoCase(pair.substr(0, equals), "DSN"))
+                return Fail("give the data source's name as NAME, not as DSN=");
+            command_.attributes.emplace_back(pair);
+        }
+        return true;
+    }
+
+    bool CheckCombination() {
+        if (command_.json && command_.namesOnly) return Fail("--json and --names exclude each other");
+        if (command_.fromFile) {
+            if (command_.interaction == Interaction::Dialog) return Fail("--from adds without dialogs; --dialog does not go with it");
+            command_.interaction = Interaction::Silent;
+        }
+        if (!IsDsnRequest(command_.verb) || command_.fromFile || command_.name) return true;
+        if (command_.verb == Verb::Remove) return Fail("remove needs the NAME of the data source");
+        if (command_.interaction == Interaction::Silent) return Fail("NAME is needed without the dialog");
+        return true;
+    }
+
+    const std::vector<std::string_view>& arguments_;
+    size_t next_ = 0;
+    Command command_;
+    bool scopeGiven_ = false;
+    std::string problem_;
+};
+
+}  // namespace
+
+std::string_view VerbName(Verb verb) {
+    for (const auto& [text, candidate] : kVerbs)
+        if (candidate == verb) return text;
+    return "";
+}
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& arguments) {
+    if (arguments.empty()) return UsageError{std::nullopt, "no command given"};
+    std::string_view first = arguments.front();
+    if (first == "--help" || first == "-h") return HelpRequest{};
+    if (first == "--version") return VersionRequest{};
+    if (first == "help") {
+        if (arguments.size() == 1) return HelpRequest{};
+        if (std::optional<Verb> verb = FindVerb(arguments[1]); verb && arguments.size() == 2) return HelpRequest{verb};
+        return UsageError{std::nullopt, "help takes one command name"};
+    }
+    std::optional<Verb> verb = FindVerb(first);
+    if (!verb) return UsageError{std::nullopt, "unknown command \"" + std::string(first) + "\""};
+    std::vector<std::string_view> rest(arguments.begin() + 1, arguments.end());
+    return VerbParser(*verb, rest).Parse();
+}
+
+}  // namespace kstr::tools

@@ -1,0 +1,20 @@
+// The drivers' entries in unixODBC's odbcinst.ini: "Kestrine ODBC Engine Interface", whose
+// setup library is libtalsetup.so, and "Kestrine ODBC Client Interface".
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace kstr::tools {
+
+// The installed library folder: lib/kestrine beside the running program's bin folder.
+std::filesystem::path DefaultLibDir();
+
+// Registers both drivers from the libraries in `libDir` and makes sure the system odbc.ini
+// exists. Messages start with `program`. Returns the exit status (0 done, 1 failed).
+int RegisterDrivers(const std::filesystem::path& libDir, std::string_view program);
+
+// Lowers both drivers' usage counts; unixODBC drops an entry whose count reaches 0.
+int UnregisterDrivers(std::string_view program);
+
+}  // namespace kstr::tools
