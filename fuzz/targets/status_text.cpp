@@ -118,6 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::strcpy(gpAttributes->slot[KEY_DSN].value, "Status");
     gpAttributes->slot[KEY_DBQ].present = 1;
     std::strcpy(gpAttributes->slot[KEY_DBQ].value, "NOSUCHDATABASE");
+    gszDriver = "Kestrine ODBC Engine Interface";
     gfNewDSN = TRUE;
     gszOriginalDSN[0] = '\0';
     BOOL stored = TRUE;
@@ -125,7 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         talwin::ScriptedFrontEnd frontEnd;
         frontEnd.AnswerMessageBox(IDOK);
         stored = StoreDsn(frontEnd.ParentWindow());
-        Check(frontEnd.MessageBoxes().size() == 1, "a failed lookup did not show exactly one message");
+        std::string shownBoxes;
+        for (const auto& box : frontEnd.MessageBoxes()) shownBoxes += " \"" + box.text + "\"";
+        Check(frontEnd.MessageBoxes().size() == 1, "a failed lookup did not show exactly one message:" + shownBoxes);
         const auto& box = frontEnd.MessageBoxes().front();
         Check(box.text == LoadedString(IDS_LOOKUP_DATABASE_FAILED) + answer,
               "the message is not string 1023 followed by the status text");
