@@ -15,7 +15,7 @@
 //   - no message box asked a question: there is nobody to answer one.
 #include "fuzz_check.h"
 #include "ini_shape.h"
-#include "installer_view.h"
+#include "installer_cache.h"
 #include "odbc_sandbox.h"
 
 #include <talwin/scripted_frontend.h>

@@ -7,14 +7,16 @@
 // Input: one byte choosing the request (configure with a new description, add on DEMODATA,
 // remove), then the bytes of the user's odbc.ini. The file is first rewritten once by unixODBC
 // itself, so that what follows compares the library's work and not unixODBC's way of writing.
-// Checked, on what unixODBC reads back:
+// Checked, on the file as unixODBC left it (read here, since unixODBC's own list of a section's
+// keys ends at a key without a name):
 //   - a refused request wrote nothing;
 //   - the sections but [Kept] are the same, in the same order, with the same keys and values;
 //   - a removal leaves no [Kept]; an add leaves exactly the keys of a new data source; a
 //     configure leaves [Kept] with the new description, the client driver, and every other key
 //     it held with its value.
 #include "fuzz_check.h"
-#include "installer_view.h"
+#include "ini_shape.h"
+#include "installer_cache.h"
 #include "odbc_sandbox.h"
 
 #include <talwin/scripted_frontend.h>
@@ -26,12 +28,25 @@
 #include <string>
 
 using fuzzsupport::Check;
-using fuzzsupport::InstallerSection;
-using fuzzsupport::InstallerView;
+using InstallerSection = std::vector<std::pair<std::string, std::string>>;
+using InstallerView = std::vector<std::pair<std::string, InstallerSection>>;
 
 namespace {
 
 constexpr const char* kName = "Kept";
+
+// The sections of the file, in order, each with its keys and values.
+InstallerView ReadView(const std::string& text) {
+    InstallerView view;
+    for (const auto& section : fuzzsupport::ReadIniShape(text).sections) view.emplace_back(section.name, section.keys);
+    return view;
+}
+
+const InstallerSection* FindSection(const InstallerView& view, const std::string& name) {
+    for (const auto& [section, keys] : view)
+        if (strcasecmp(section.c_str(), name.c_str()) == 0) return &keys;
+    return nullptr;
+}
 
 odbcenv::OdbcSandbox& TheSandbox() {
     static auto* sandbox = new odbcenv::OdbcSandbox("server=yes\n");
@@ -85,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A section without a name is one that unixODBC's own list of sections cannot tell apart
     // from the list's end (two of them, and it answers none at all): nothing to compare with.
     if (fileBefore.rfind("[]\n", 0) == 0 || fileBefore.find("\n[]\n") != std::string::npos) return 0;
-    const InstallerView before = fuzzsupport::ReadInstallerView();
+    const InstallerView before = ReadView(fileBefore);
 
     const WORD request = choice == 0 ? ODBC_CONFIG_DSN : choice == 1 ? ODBC_ADD_DSN : ODBC_REMOVE_DSN;
     const std::string attributes = choice == 0 ? odbcenv::Attributes({"DSN=Kept", "Description=New one"})
@@ -101,17 +116,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    fuzzsupport::ForgetInstallerCache(sandbox.Root() / "forget.ini");
-    const InstallerView after = fuzzsupport::ReadInstallerView();
+    const InstallerView after = ReadView(fuzzsupport::ReadBytes(sandbox.UserIni()));
     Check(Others(after) == Others(before), "a section other than [Kept] changed, appeared or vanished");
     // A file that held [Kept] twice (another tool's doing) keeps two: unixODBC replaces one.
     if (CountKept(before) > 1) return 0;
     Check(CountKept(after) == (request == ODBC_REMOVE_DSN ? 0u : 1u), "[Kept] is not there exactly as often as asked");
     if (request == ODBC_REMOVE_DSN) {
-        Check(fuzzsupport::FindSection(after, kName) == nullptr, "the removed data source is still there");
+        Check(FindSection(after, kName) == nullptr, "the removed data source is still there");
         return 0;
     }
-    const auto* kept = fuzzsupport::FindSection(after, kName);
+    const auto* kept = FindSection(after, kName);
     Check(kept != nullptr, "the data source stored is not there");
     auto keys = Keys(*kept);
     Check(keys["driver"] == testenv::BuildLibDir() + "/libtalclidr.so", "the Driver key does not name the client driver");
@@ -123,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     Check(keys["description"] == "New one", "the description given is not stored");
-    const auto* was = fuzzsupport::FindSection(before, kName);
+    const auto* was = FindSection(before, kName);
     if (was == nullptr) return 0;
     for (const auto& [key, value] : Keys(*was)) {
         if (key == "driver" || key == "description") continue;
