@@ -25,7 +25,11 @@ if [ "$target" = all ]; then
   targets=("${ready[@]}")
 else
   printf '%s\n' "${ready[@]}" | grep -qx "$target" || {
-    echo "fuzz.sh: no ready target $target; fuzz/targets.txt lists: ${ready[*]}" >&2
+    if grep -qE "^$target +later" fuzz/targets.txt; then
+      echo "fuzz.sh: $target is not built yet (fuzz/targets.txt: later)" >&2
+    else
+      echo "fuzz.sh: no target $target; ready: ${ready[*]}" >&2
+    fi
     exit 2
   }
   targets=("$target")
