@@ -283,8 +283,9 @@ static BOOL IsDataSourceStored(LPCSTR lpszName)
 {
     char szKeys[KEY_LIST_SPARE + 1];
     memset(szKeys, 0, sizeof(szKeys));
-    SQLGetPrivateProfileString(lpszName, NULL, "", szKeys, sizeof(szKeys), ODBC_INI);
-    return szKeys[0] != '\0';
+    /* The length answered tells, not the first name: a line "=value" lists as an empty name,
+     * which would look like a section without keys and have a configure rewrite it whole. */
+    return SQLGetPrivateProfileString(lpszName, NULL, "", szKeys, sizeof(szKeys), ODBC_INI) > 0;
 }
 
 static void SetNewDataSourceDefaults(void)

@@ -89,18 +89,22 @@ WORD GetNamedDatabaseCount(LONG hEngine, WORD wKind, DWORD *pdwCount)
 
 /* One names request: offers cbRoom bytes of room (at most the 16-bit word's worth), with the
  * 20 bytes at lpFirstSlot (or as many as the room holds) as its first slot, and copies the
- * names returned into lpNames. *pdwReturned is the bytes copied, never more than cbRoom. */
+ * names returned into lpNames. *pdwReturned is the bytes copied, never more than cbRoom;
+ * *pfSent whether the request went out at all. */
 static WORD RequestNames(LONG hEngine, WORD wKind, DWORD cbRoom, LPCSTR lpFirstSlot, LPSTR lpNames,
-                         DWORD *pdwReturned)
+                         DWORD *pdwReturned, BOOL *pfSent)
 {
     DWORD cbList = cbRoom + NAMES_LIST_OVERHEAD;
     BYTE *pbList;
     WORD wStatus;
 
     *pdwReturned = 0;
+    *pfSent = FALSE;
     pbList = (BYTE *)calloc(cbList, 1);
     if (pbList == NULL)
         return STATUS_NO_MEMORY;
+    /* The engine may answer 222 of its own; only this one means that nothing went out. */
+    *pfSent = TRUE;
 
     PutWord(pbList, cbRoom);
     /* A room smaller than a slot is all there is of the first slot. */
@@ -126,6 +130,7 @@ WORD GetNamedDatabaseList(LONG hEngine, WORD wKind, DWORD *pdwLength, LPSTR lpNa
     DWORD cbReturned = 0;
     char achFirstSlot[DATABASE_NAME_SLOT];
     char achFirstName[DATABASE_NAME_SLOT];
+    BOOL fSent;
     WORD wStatus;
 
     /* The caller's first slot goes along. */
@@ -136,8 +141,8 @@ WORD GetNamedDatabaseList(LONG hEngine, WORD wKind, DWORD *pdwLength, LPSTR lpNa
     /* A room that the list's 16-bit length word can name goes in one request, as it is. */
     if (dwRoom <= LENGTH_WORD_MAX || lpNames == NULL) {
         wStatus = RequestNames(hEngine, wKind, Smaller(dwRoom, LENGTH_WORD_MAX), achFirstSlot, lpNames,
-                               &cbReturned);
-        if (wStatus != STATUS_NO_MEMORY)
+                               &cbReturned, &fSent);
+        if (fSent)
             *pdwLength = cbReturned;
         return wStatus;
     }
@@ -152,8 +157,8 @@ WORD GetNamedDatabaseList(LONG hEngine, WORD wKind, DWORD *pdwLength, LPSTR lpNa
         DWORD cbRound = Smaller(dwRoom - dwDelivered, NAMES_ROUND_ROOM);
         BOOL fContinued = dwDelivered > 0;
 
-        wStatus = RequestNames(hEngine, wKind, cbRound, achFirstSlot, lpNames + dwDelivered, &cbReturned);
-        if (wStatus == STATUS_NO_MEMORY && !fContinued)
+        wStatus = RequestNames(hEngine, wKind, cbRound, achFirstSlot, lpNames + dwDelivered, &cbReturned, &fSent);
+        if (!fSent && !fContinued)
             return wStatus;
 
         if (fContinued && cbReturned >= DATABASE_NAME_SLOT &&

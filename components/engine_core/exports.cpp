@@ -20,9 +20,9 @@ extern "C" {
 
 uint32_t vtexID(uint32_t operation, void* position, void* data, uint32_t* dataLength, uint32_t keyLength,
                 uint32_t keyNumber, uint32_t* reserved, uint32_t, uint32_t, void* clientId)
-    __asm__("\"_vtexID$40\"");
+    __asm__("_vtexID$40");
 uint32_t VtexidAdmin(uint16_t function, void* reserved, uint32_t value, void* buffer, uint32_t* length)
-    __asm__("\"_VtexidAdmin$20\"");
+    __asm__("_VtexidAdmin$20");
 
 #pragma GCC visibility pop
 }

@@ -9,6 +9,8 @@ namespace kstr::services {
 namespace {
 
 std::optional<RegistryEntry> ParseLine(std::string_view line) {
+    // A file name handed out as a C string would end at a NUL: the path would name another file.
+    if (line.find('\0') != std::string_view::npos) return std::nullopt;
     if (auto comment = line.find('#'); comment != std::string_view::npos) line = line.substr(0, comment);
     line = TrimBlanks(line);
     if (line.empty()) return std::nullopt;

@@ -9,16 +9,16 @@ extern "C" {
 #pragma GCC visibility push(default)
 
 std::uint32_t DBUGetInfo(std::int32_t engine, std::uint16_t kind, std::uint16_t info, std::uint32_t inLength,
-                         void* in, std::uint32_t outLength, void* out) __asm__("\"_DBUGetInfo$28\"");
+                         void* in, std::uint32_t outLength, void* out) __asm__("_DBUGetInfo$28");
 std::uint32_t DBUSetInfo(std::int32_t engine, std::uint16_t kind, std::uint16_t info, std::uint32_t length,
-                         void* data) __asm__("\"_DBUSetInfo$20\"");
+                         void* data) __asm__("_DBUSetInfo$20");
 std::uint32_t DBUGetVersion(std::int32_t engine, std::uint16_t kind, std::uint16_t code, std::uint32_t length,
-                            void* data) __asm__("\"_DBUGetVersion$20\"");
+                            void* data) __asm__("_DBUGetVersion$20");
 std::uint32_t DBUConnect(std::int32_t engine, std::uint16_t kind, void* target, void* session)
-    __asm__("\"_DBUConnect$16\"");
-std::uint32_t DBUDisconnect(std::int32_t session) __asm__("\"_DBUDisconnect$4\"");
-std::uint32_t DBUStart(void* cell) __asm__("\"_DBUStart$4\"");
-std::uint32_t DBUStop(void* cell) __asm__("\"_DBUStop$4\"");
+    __asm__("_DBUConnect$16");
+std::uint32_t DBUDisconnect(std::int32_t session) __asm__("_DBUDisconnect$4");
+std::uint32_t DBUStart(void* cell) __asm__("_DBUStart$4");
+std::uint32_t DBUStop(void* cell) __asm__("_DBUStop$4");
 
 // For tests: the DBUStart calls not yet matched by a DBUStop.
 int KstrUpiStartCount();

@@ -114,6 +114,7 @@ TEST_F(ServicesComponentTest, ModLocateFileMatchesTypeVersionRangeAndPlatform) {
         "libbad-version.so;UPI;three;w3",
         "",
         "upi.dll;TDL;2.05;w3",
+        std::string("libcut.so\0.so;CUT;1.00;w3", 25),  // a NUL in the file name: the line is no entry
     });
     EXPECT_EQ(Located("lib:///*.dll;platform=w3;type=UPI;version=3.00..3.ff"), "libupi-a.so");
     EXPECT_EQ(Located("lib:///*.dll;type=upi;version=3.00..3.1f"), "libupi-e.so");  // 0x20 > 0x1f
@@ -129,6 +130,7 @@ TEST_F(ServicesComponentTest, ModLocateFileMatchesTypeVersionRangeAndPlatform) {
     EXPECT_EQ(Located("lib:///*.dll;type=UPI;version=3.00..3.ff;platform=w2"), none);
     EXPECT_EQ(Located("lib:///*.exe;type=UPI;version=3.00..3.ff"), none);
     EXPECT_EQ(Located("lib:///*.dll;type=XYZ;version=1.00..9.ff"), none);
+    EXPECT_EQ(Located("lib:///*;type=CUT;version=1.00"), none);
 
     const std::string bad = "status " + std::to_string(kBadRule);
     for (const char* rule : {"file:///*.dll;type=UPI;version=3.00..3.ff", "lib:///*.dll;version=3.00..3.ff",

@@ -6,6 +6,8 @@
 
 #include <odbcinst.h>
 
+#include <ostream>
+
 namespace {
 
 using odbcenv::Attributes;
@@ -63,5 +65,42 @@ TEST(KeptKeys, OnlyAGivenValueIsCutAtACharacterBoundary) {
     EXPECT_EQ((*section)["Long"], std::string(kLongestValue, 'x'));
     EXPECT_EQ((*section)["Key299"], "value of another tool 299");
 }
+
+// Sections of odbc.ini as other tools leave them, configured with a new description: every
+// key but the description and the driver stays as it was. Rows come from the fuzzer too.
+struct StoredSection {
+    const char* name;
+    std::string stored;
+    odbcenv::Section kept;  // the keys besides Description and Driver after the configure
+};
+
+void PrintTo(const StoredSection& row, std::ostream* out) { *out << row.name; }
+
+class ConfigureKeeps : public ::testing::TestWithParam<StoredSection> {};
+
+TEST_P(ConfigureKeeps, EveryKeyItDoesNotGive) {
+    OdbcSandbox sandbox;
+    testenv::WriteFile(sandbox.UserIni(), GetParam().stored);
+
+    const std::string attributes = Attributes({"DSN=Kept", "Description=New one"});
+    ASSERT_TRUE(SQLConfigDataSource(nullptr, ODBC_CONFIG_DSN, odbcenv::kDriver, attributes.c_str()));
+
+    auto section = OdbcSandbox::ReadSection(sandbox.UserIni(), "Kept");
+    ASSERT_TRUE(section);
+    odbcenv::Section expected = GetParam().kept;
+    expected["Description"] = "New one";
+    expected["Driver"] = testenv::BuildLibDir() + "/libtalclidr.so";
+    EXPECT_EQ(*section, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, ConfigureKeeps,
+    ::testing::Values(
+        StoredSection{"Usual", "[Kept]\nDriver=x\nDBQ=DEMODATA\nOpenMode=-4\nTrace=On\n",
+                      {{"DBQ", "DEMODATA"}, {"OpenMode", "-4"}, {"Trace", "On"}}},
+        // The installer lists a key without a name first, as an empty name: no end of the list.
+        StoredSection{"KeyWithoutANameFirst", "[Kept]\n=stray\nDriver=x\nDBQ=DEMODATA\nOpenMode=-4\nTrace=On\n",
+                      {{"", "stray"}, {"DBQ", "DEMODATA"}, {"OpenMode", "-4"}, {"Trace", "On"}}}),
+    [](const ::testing::TestParamInfo<StoredSection>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -140,7 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ListReplies,
     ::testing::Values(ListReply{"one_name", 0, 20, 20}, ListReply{"cut_list", 2300, 40, 40},
                       ListReply{"claims_more_than_the_room", 0, 0xFFFF, 40},
-                      ListReply{"failure_still_copied", 8033, 20, 20}),
+                      ListReply{"failure_still_copied", 8033, 20, 20},
+                      // 222 of the engine's own is a failure like any other: the request went out.
+                      ListReply{"engine_out_of_memory_still_copied", 222, 20, 20}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(CatalogueRequests, FailedListWithoutReplyGivesBackWhatWasSent) {
@@ -203,6 +205,18 @@ TEST_F(CatalogueRequests, LargeRoomIsFilledInRoundsThatContinueAfterTheLastName)
         << "the second request offers the room left and continues after the last name delivered";
 }
 
+TEST_F(CatalogueRequests, LargeRoomWhoseFirstRoundTheEngineAnswers222KeepsWhatItDelivered) {
+    const DWORD room = 4000 * 20;
+    std::vector<char> names(room, 0);
+    upi_double::ScriptNext({NamesReply(222, 0, 3276)});
+    DWORD length = room;
+
+    EXPECT_EQ(GetNamedDatabaseList(-1, 5, &length, names.data()), 222);
+    EXPECT_EQ(length, 3276u * 20) << "the names delivered are handed back with their length";
+    EXPECT_EQ(Bytes(names.begin(), names.begin() + length), NameSlots(0, 3276));
+    EXPECT_EQ(upi_double::Calls().size(), 1u);
+}
+
 struct LargeListCase {
     const char* label;
     upi_double::Reply second;  // the answer to the continuing request
@@ -232,7 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
         // An engine that does not read the first slot answers from the start again.
         LargeListCase{"engine_starts_again", NamesReply(2300, 0, 724), 2300, 3276},
         LargeListCase{"engine_repeats_the_last_name", NamesReply(0, 3275, 2), 2300, 3276},
-        LargeListCase{"failure_after_the_first_round", NamesReply(2310, 3276, 0), 2310, 3276}),
+        LargeListCase{"failure_after_the_first_round", NamesReply(2310, 3276, 0), 2310, 3276},
+        LargeListCase{"engine_out_of_memory_after_the_first_round", NamesReply(222, 3276, 10), 222, 3286}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // ---- Named-database record (4113 create, 4116 lookup) ----

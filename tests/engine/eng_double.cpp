@@ -58,8 +58,8 @@ std::uint32_t VtexId(std::uint32_t operation, void* position, void* data, std::u
 extern "C" {
 #pragma GCC visibility push(default)
 std::uint32_t vtexID(std::uint32_t, void*, void*, std::uint32_t*, std::uint32_t, std::uint32_t, std::uint32_t*,
-                     std::uint32_t, std::uint32_t, void*) __asm__("\"_vtexID$40\"");
-std::uint32_t VtexidAdmin(std::uint16_t, void*, std::uint32_t, void*, std::uint32_t*) __asm__("\"_VtexidAdmin$20\"");
+                     std::uint32_t, std::uint32_t, void*) __asm__("_vtexID$40");
+std::uint32_t VtexidAdmin(std::uint16_t, void*, std::uint32_t, void*, std::uint32_t*) __asm__("_VtexidAdmin$20");
 #pragma GCC visibility pop
 }
 

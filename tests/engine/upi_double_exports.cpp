@@ -5,15 +5,15 @@
 extern "C" {
 #pragma GCC visibility push(default)
 std::uint32_t DBUGetInfo(std::int32_t, std::uint16_t, std::uint16_t, std::uint32_t, void*, std::uint32_t, void*)
-    __asm__("\"_DBUGetInfo$28\"");
+    __asm__("_DBUGetInfo$28");
 std::uint32_t DBUSetInfo(std::int32_t, std::uint16_t, std::uint16_t, std::uint32_t, void*)
-    __asm__("\"_DBUSetInfo$20\"");
+    __asm__("_DBUSetInfo$20");
 std::uint32_t DBUGetVersion(std::int32_t, std::uint16_t, std::uint16_t, std::uint32_t, void*)
-    __asm__("\"_DBUGetVersion$20\"");
-std::uint32_t DBUConnect(std::int32_t, std::uint16_t, void*, void*) __asm__("\"_DBUConnect$16\"");
-std::uint32_t DBUDisconnect(std::int32_t) __asm__("\"_DBUDisconnect$4\"");
-std::uint32_t DBUStart(void*) __asm__("\"_DBUStart$4\"");
-std::uint32_t DBUStop(void*) __asm__("\"_DBUStop$4\"");
+    __asm__("_DBUGetVersion$20");
+std::uint32_t DBUConnect(std::int32_t, std::uint16_t, void*, void*) __asm__("_DBUConnect$16");
+std::uint32_t DBUDisconnect(std::int32_t) __asm__("_DBUDisconnect$4");
+std::uint32_t DBUStart(void*) __asm__("_DBUStart$4");
+std::uint32_t DBUStop(void*) __asm__("_DBUStop$4");
 #pragma GCC visibility pop
 }
 

@@ -34,8 +34,8 @@ extern "C" {
 #pragma GCC visibility push(default)
 
 uint32_t vtexID(uint32_t, void*, void*, uint32_t*, uint32_t, uint32_t, uint32_t*, uint32_t, uint32_t, void*)
-    __asm__("\"_vtexID$40\"");
-uint32_t VtexidAdmin(uint16_t, void*, uint32_t, void*, uint32_t*) __asm__("\"_VtexidAdmin$20\"");
+    __asm__("_vtexID$40");
+uint32_t VtexidAdmin(uint16_t, void*, uint32_t, void*, uint32_t*) __asm__("_VtexidAdmin$20");
 
 void GateClose();
 void GateOpen();

@@ -8,17 +8,17 @@
 extern "C" {
 #pragma GCC visibility push(default)
 
-uint32_t DBUGetInfo(int32_t, uint16_t, uint16_t, uint32_t, void*, uint32_t, void*) __asm__("\"_DBUGetInfo$28\"");
+uint32_t DBUGetInfo(int32_t, uint16_t, uint16_t, uint32_t, void*, uint32_t, void*) __asm__("_DBUGetInfo$28");
 #ifdef UTILITY_DOUBLE_PARTIAL
 uint32_t DBUSetInfo(int32_t, uint16_t, uint16_t, uint32_t, void*);
 #else
-uint32_t DBUSetInfo(int32_t, uint16_t, uint16_t, uint32_t, void*) __asm__("\"_DBUSetInfo$20\"");
+uint32_t DBUSetInfo(int32_t, uint16_t, uint16_t, uint32_t, void*) __asm__("_DBUSetInfo$20");
 #endif
-uint32_t DBUGetVersion(int32_t, uint16_t, uint16_t, uint32_t, void*) __asm__("\"_DBUGetVersion$20\"");
-uint32_t DBUConnect(int32_t, uint16_t, void*, void*) __asm__("\"_DBUConnect$16\"");
-uint32_t DBUDisconnect(int32_t) __asm__("\"_DBUDisconnect$4\"");
-uint32_t DBUStart(void*) __asm__("\"_DBUStart$4\"");
-uint32_t DBUStop(void*) __asm__("\"_DBUStop$4\"");
+uint32_t DBUGetVersion(int32_t, uint16_t, uint16_t, uint32_t, void*) __asm__("_DBUGetVersion$20");
+uint32_t DBUConnect(int32_t, uint16_t, void*, void*) __asm__("_DBUConnect$16");
+uint32_t DBUDisconnect(int32_t) __asm__("_DBUDisconnect$4");
+uint32_t DBUStart(void*) __asm__("_DBUStart$4");
+uint32_t DBUStop(void*) __asm__("_DBUStop$4");
 
 #pragma GCC visibility pop
 }

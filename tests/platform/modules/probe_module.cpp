@@ -5,7 +5,7 @@
 
 extern "C" __attribute__((visibility("default"))) int ProbePlain(int a, int b) { return a + b; }
 
-extern "C" __attribute__((visibility("default"))) int ProbeDecorated(int a, int b) __asm__("\"_ProbeDecorated$8\"");
+extern "C" __attribute__((visibility("default"))) int ProbeDecorated(int a, int b) __asm__("_ProbeDecorated$8");
 extern "C" int ProbeDecorated(int a, int b) { return a * b; }
 
 extern "C" __attribute__((visibility("default"))) int ProbeLength(const char* text) {
