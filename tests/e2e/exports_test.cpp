@@ -39,11 +39,10 @@ TEST(Exports, ThePlatformLayerShowsTheWin32NamesAndItsOwnApiOnly) {
 }
 
 TEST(Exports, TheSetupLibraryShowsItsEntriesOnly) {
-    for (const auto& name : Exports("libtalsetup.so")) {
-        const bool entry = name == "ConfigDSN" ||
-                           (name.size() > 7 && name.compare(name.size() - 7, 7, "DlgProc") == 0 && IsCName(name));
-        EXPECT_TRUE(entry) << name;
-    }
+    auto names = Exports("libtalsetup.so");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"AddDlgProc", "ConfigDSN", "CreateDlgProc", "HelpDlgProc",
+                                               "OptionsDlgProc", "SetupDlgProc"}));
 }
 
 }  // namespace
