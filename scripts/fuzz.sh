@@ -108,7 +108,7 @@ if [ "$failed" -ne 0 ]; then
       printf '\n---- reproducer %s (%s bytes): %s\n' "$name" "$(stat -c %s "$file")" "$file"
       printf 'base64: %s\n' "$(base64 -w0 "$file")"
       od -A x -t x1z -v "$file" | head -32
-      printf 'replay: LSAN_OPTIONS=suppressions=scripts/lsan.supp %s %s\n' "build-fuzz/bin/fuzz_$name" "$file"
+      printf 'replay: LSAN_OPTIONS=suppressions=%s %s %s\n' "$root/scripts/lsan.supp" "build-fuzz/bin/fuzz_$name" "$file"
     done
   done
   echo
