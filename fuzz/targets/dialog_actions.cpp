@@ -11,6 +11,8 @@
 // picking an item that has no path. Steps that meet no dialog that takes them, and dialogs that
 // wait for input after the script ran out, are the front end's script failures and not findings.
 // Paths typed or picked all lie in a private folder: a create makes folders and files there.
+// Other boxes take any bytes; a name or database name that a create turns into a path is the
+// engine's to keep inside its data folder.
 //
 // Checked after each request, besides the sanitizers:
 //   - unless the DSN Setup dialog ended with OK, both odbc.ini files are byte for byte as they
@@ -124,10 +126,11 @@ std::string PathOf(const World& world, std::uint8_t choice) {
     return (world.disk / kNames[choice % kNames.size()]).string();
 }
 
-// A path under the private disk with a name of the fuzzer's: no "/" in it, so no ".." leaves it.
+// A path under the private disk with a name of the fuzzer's: no "/" in it, nor the "\\" that the
+// engine reads as one, so no ".." leaves it.
 std::string TypedPath(const World& world, std::string_view name) {
     std::string path = (world.disk / "d").string();
-    for (char c : name) path.push_back(c == '/' ? '_' : c);
+    for (char c : name) path.push_back(c == '/' || c == '\\' ? '_' : c);
     return path;
 }
 

@@ -8,8 +8,9 @@
 // Input: one byte choosing the request, then keys until the input ends: characters (printable,
 // wide, Tab, Enter, Esc, Backspace, with or without Alt), ncurses key codes, mouse clicks and
 // wheel turns at cells in and around the top dialog; a message box takes the button a byte
-// chooses, the folder browser a private folder or nothing. Typed text holds no "/" and the
-// process works in a private folder, so that any path a create meets lies there.
+// chooses, the folder browser a private folder or nothing. Typed text holds no "/" (nor the "\\"
+// that the engine reads as one) and the process works in a private folder, so that any path a
+// create meets lies there.
 // A line of text is also fed straight to the line editor with a limit of the input's choosing.
 //
 // Checked after every key: the top dialog's view has at most one control with the focus, and
@@ -110,7 +111,7 @@ Key NextKey(fuzzsupport::Input& input, const talwin::view::DialogView& dialog) {
         break;
     }
     key.alt = (kind & 0x80) != 0 && key.kind != Key::Kind::Mouse;
-    if (key.kind == Key::Kind::Char && key.character == L'/') key.character = L'_';
+    if (key.kind == Key::Kind::Char && (key.character == L'/' || key.character == L'\\')) key.character = L'_';
     return key;
 }
 
