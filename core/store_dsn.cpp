@@ -177,28 +177,54 @@ static BOOL CheckDatabase(HWND hwndOwner, LPCSTR lpszCaption)
     return FALSE;
 }
 
-/* The length of a key list up to its closing empty name, within `cbRoom` bytes. */
+/* What a key list's buffer is filled with before the installer writes into it: no key name holds
+ * a line break, so the list ends where the first one is left. */
+#define KEY_LIST_UNWRITTEN '\n'
+
+/* The length of the list the installer wrote, its closing NUL included; `cbRoom` when it left
+ * no byte unwritten. Its answered length cannot tell this: it stops at a key without a name
+ * (a line "=value"), which lists as an empty name like the list's end. */
 static size_t KeyListLength(LPCSTR lpszKeys, size_t cbRoom)
 {
-    size_t cbUsed = 0;
-    while (cbUsed < cbRoom && lpszKeys[cbUsed] != '\0')
-        cbUsed += strnlen(lpszKeys + cbUsed, cbRoom - cbUsed) + 1;
-    return cbUsed < cbRoom ? cbUsed : cbRoom;
+    LPCSTR pchUnwritten = (LPCSTR)memchr(lpszKeys, KEY_LIST_UNWRITTEN, cbRoom);
+    return pchUnwritten != NULL ? (size_t)(pchUnwritten - lpszKeys) : cbRoom;
 }
 
-/* The key names of a section as the installer lists them, in a block the caller frees; NULL
- * when there is no memory. */
+/* Drops the empty names from a key list of cbList bytes, so that only its end is one. A key
+ * without a name cannot be read back by name: the installer answers another key's value. */
+static void DropEmptyKeyNames(LPSTR lpszKeys, size_t cbList)
+{
+    size_t cbKept = 0;
+    for (size_t i = 0; i < cbList;) {
+        size_t cbName = strnlen(lpszKeys + i, cbList - i);
+        if (cbName > 0) {
+            memmove(lpszKeys + cbKept, lpszKeys + i, cbName);
+            cbKept += cbName;
+            lpszKeys[cbKept++] = '\0';
+        }
+        i += cbName + 1;
+    }
+    lpszKeys[cbKept] = '\0';
+}
+
+/* The key names of a section as the installer lists them, empty names left out, in a block
+ * the caller frees; NULL when there is no memory. */
 static LPSTR ReadKeyNames(LPCSTR lpszSection)
 {
     for (size_t cbRoom = KEY_LIST_START_SIZE;; cbRoom *= 2) {
-        LPSTR lpszKeys = (LPSTR)calloc(cbRoom, 1);
+        LPSTR lpszKeys = (LPSTR)malloc(cbRoom);
         if (lpszKeys == NULL)
             return NULL;
+        memset(lpszKeys, KEY_LIST_UNWRITTEN, cbRoom);
         SQLGetPrivateProfileString(lpszSection, NULL, "", lpszKeys, (int)cbRoom, ODBC_INI);
-        lpszKeys[cbRoom - 2] = '\0';
-        lpszKeys[cbRoom - 1] = '\0';
-        if (cbRoom - KeyListLength(lpszKeys, cbRoom) > KEY_LIST_SPARE || cbRoom >= PROFILE_TEXT_LIMIT)
+        size_t cbList = KeyListLength(lpszKeys, cbRoom);
+        if (cbRoom - cbList > KEY_LIST_SPARE || cbRoom >= PROFILE_TEXT_LIMIT) {
+            if (cbList > cbRoom - 2)
+                cbList = cbRoom - 2;
+            DropEmptyKeyNames(lpszKeys, cbList);
+            lpszKeys[cbRoom - 1] = '\0';
             return lpszKeys;
+        }
         free(lpszKeys);
     }
 }

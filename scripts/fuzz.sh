@@ -61,11 +61,11 @@ run_one() {
   mkdir -p "$work/corpus" "$findings" "$scratch/$name"
   local options=(-max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-10}" -rss_limit_mb="${FUZZ_RSS_MB:-2048}"
                  -artifact_prefix="$findings/" -print_final_stats=1)
-  [ -f "fuzz/dict/$name.dict" ] && options+=(-dict="fuzz/dict/$name.dict")
+  [ -f "fuzz/dict/$name.dict" ] && options+=(-dict="$root/fuzz/dict/$name.dict")
   [ "${FUZZ_WORKERS:-1}" -gt 1 ] && options+=(-fork="$FUZZ_WORKERS")
   # shellcheck disable=SC2086
   TMPDIR=$scratch/$name timeout --kill-after=30 $((seconds + 300)) \
-    "$build/bin/fuzz_$name" "${options[@]}" ${FUZZ_FLAGS:-} "$work/corpus" "fuzz/corpus/$name" \
+    "$build/bin/fuzz_$name" "${options[@]}" ${FUZZ_FLAGS:-} "$work/corpus" "$root/fuzz/corpus/$name" \
     >"$work/log" 2>&1
 }
 
@@ -108,7 +108,7 @@ if [ "$failed" -ne 0 ]; then
       printf '\n---- reproducer %s (%s bytes): %s\n' "$name" "$(stat -c %s "$file")" "$file"
       printf 'base64: %s\n' "$(base64 -w0 "$file")"
       od -A x -t x1z -v "$file" | head -32
-      printf 'replay: LSAN_OPTIONS=suppressions=scripts/lsan.supp %s %s\n' "build-fuzz/bin/fuzz_$name" "$file"
+      printf 'replay: LSAN_OPTIONS=suppressions=%s %s %s\n' "$root/scripts/lsan.supp" "build-fuzz/bin/fuzz_$name" "$file"
     done
   done
   echo

@@ -202,9 +202,9 @@ bool ScriptedFrontEnd::WaitForInput(HWND dialog) {
 void ScriptedFrontEnd::Record(TranscriptEntry entry) { transcript_.push_back(std::move(entry)); }
 
 void ScriptedFrontEnd::Fail(std::string what) {
-    std::fprintf(stderr, "scripted front end: %s\n", what.c_str());
     failures_.push_back(what);
     if (onFailure_) onFailure_(failures_.back());
+    else std::fprintf(stderr, "scripted front end: %s\n", failures_.back().c_str());
 }
 
 }  // namespace talwin

@@ -132,6 +132,25 @@ INSTANTIATE_TEST_SUITE_P(
                       RenameCase{"case_only", "OLD", true, IDYES, {"OLD", "Other"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// A line without a key name ("=stray") lists as an empty name among the keys, which once looked
+// like the end of the list: the keys after it were left behind by a rename.
+TEST_F(DialogRequests, RenameCarriesTheKeysAfterALineWithoutAName) {
+    testenv::WriteFile(sandbox.UserIni(), std::string("[Old]\nDriver=") + kDriver +
+                                              "\nDescription=Old one\n=stray\nDBQ=DEMODATA\nOpenMode=1\n"
+                                              "Trace=On\nTraceFile=/tmp/trace.log\n");
+    user.Clear(101);
+    user.Type(101, "New");
+    user.Click(IDOK);
+
+    ASSERT_TRUE(Request(user.ParentWindow(), ODBC_CONFIG_DSN, {"DSN=Old"}));
+    Section expected = Keys("Old one", "1");
+    expected.erase("ReplicationSystem");
+    expected["Trace"] = "On";
+    expected["TraceFile"] = "/tmp/trace.log";
+    EXPECT_EQ(Stored("New"), expected);
+    EXPECT_FALSE(Stored("Old"));
+}
+
 // ---- Parent windows that the platform layer did not make ----
 
 TEST_F(DialogRequests, ForeignParentRunsTheDialogOnTheFrontEnd) {

@@ -85,7 +85,8 @@ public:
     const std::vector<std::string>& Failures() const { return failures_; }
     std::size_t PendingSteps() const { return steps_.size(); }
     std::size_t PendingAnswers() const { return PendingSteps(); }
-    // Called at once for every failure (tests route it to their framework's failure report).
+    // Called at once for every failure (tests route it to their framework's failure report);
+    // without one, each failure is printed to standard error.
     void OnFailure(std::function<void(const std::string&)> handler) { onFailure_ = std::move(handler); }
 
     int ShowMessageBox(const MessageBoxRequest& request) override;
