@@ -14,6 +14,7 @@
 //     after a configure every key it held that the request did not give;
 //   - no message box asked a question: there is nobody to answer one.
 #include "fuzz_check.h"
+#include "stored_sources.h"
 #include "ini_shape.h"
 #include "installer_cache.h"
 #include "odbc_sandbox.h"
@@ -39,23 +40,8 @@ namespace {
 constexpr std::array<WORD, 6> kRequests{ODBC_ADD_DSN,     ODBC_CONFIG_DSN,     ODBC_REMOVE_DSN,
                                         ODBC_ADD_SYS_DSN, ODBC_CONFIG_SYS_DSN, ODBC_REMOVE_SYS_DSN};
 
-// What both files hold before every request: data sources of ours and of another tool.
-constexpr const char* kUserIni =
-    "[Kept]\n"
-    "Driver=Kestrine ODBC Engine Interface\n"
-    "Description=Old one\n"
-    "DBQ=DEMODATA\n"
-    "OpenMode=-4\n"
-    "Trace=On\n"
-    "\n"
-    "[Other Tool]\n"
-    "Driver=/usr/lib/other/libother.so\n"
-    "Server=elsewhere\n";
-constexpr const char* kSystemIni =
-    "[Shared]\n"
-    "Driver=Kestrine ODBC Engine Interface\n"
-    "DBQ=DEMODATA\n"
-    "Description=For everyone\n";
+using fuzzsupport::kSystemIni;
+using fuzzsupport::kUserIni;
 
 // The keys the library writes into a data source's section.
 const std::set<std::string> kLibraryKeys{"driver",         "description",       "dbq",

@@ -20,6 +20,7 @@
 //   - the odbc.ini that the request is not about is byte for byte as it was;
 //   - the catalogue is byte for byte as it was unless a Create Database dialog ended with OK.
 #include "fuzz_check.h"
+#include "stored_sources.h"
 #include "installer_cache.h"
 #include "odbc_sandbox.h"
 #include "resources/resource.h"
@@ -42,22 +43,8 @@ using namespace std::string_view_literals;
 
 namespace {
 
-constexpr const char* kUserIni =
-    "[Kept]\n"
-    "Driver=Kestrine ODBC Engine Interface\n"
-    "Description=Old one\n"
-    "DBQ=DEMODATA\n"
-    "OpenMode=-4\n"
-    "Trace=On\n"
-    "\n"
-    "[Other Tool]\n"
-    "Driver=/usr/lib/other/libother.so\n"
-    "Server=elsewhere\n";
-constexpr const char* kSystemIni =
-    "[Shared]\n"
-    "Driver=Kestrine ODBC Engine Interface\n"
-    "DBQ=DEMODATA\n"
-    "Description=For everyone\n";
+using fuzzsupport::kSystemIni;
+using fuzzsupport::kUserIni;
 
 struct Request {
     WORD request;
