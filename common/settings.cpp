@@ -49,7 +49,7 @@ std::string HomeOfPasswordEntry() {
 
 std::string DataDir() {
     if (auto value = FromEnvironment("KSTR_DATA_DIR"); !value.empty()) return value;
-    // The specification of XDG_DATA_HOME ignores a relative value.
+    // XDG_DATA_HOME counts only as an absolute path; a relative value is ignored, as desktop tools do.
     if (auto xdg = FromEnvironment("XDG_DATA_HOME"); !xdg.empty() && xdg.front() == '/') return xdg + "/kestrine";
     auto home = FromEnvironment("HOME");
     if (home.empty()) home = HomeOfPasswordEntry();
