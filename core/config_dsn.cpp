@@ -51,7 +51,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvRe
     return TRUE;
 }
 
-static void ShowCursorById(LPCSTR lpszCursor)
+void ShowCursorById(LPCSTR lpszCursor)
 {
     HCURSOR hCursor = LoadCursorA(NULL, lpszCursor);
     if (hCursor != NULL)

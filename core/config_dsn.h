@@ -17,6 +17,10 @@ extern char gszOriginalDSN[ATTR_VALUE_SIZE];
 extern SHORT gnEngineKind;
 extern LONG ghEngineSession;
 
+/* Shows the system cursor of this id, when there is one (the wait and arrow cursors around
+ * engine work). */
+void ShowCursorById(LPCSTR lpszCursor);
+
 extern "C" BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvReserved);
 
 #endif

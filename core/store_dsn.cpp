@@ -16,7 +16,6 @@
 #include <cwctype>
 
 #define DICTIONARY_AREA_SIZE 256
-#define FORMAT_BUFFER_SIZE 1025
 #define ODBC_INI "odbc.ini"
 
 /* The installer gives a section's key names one after another, each NUL-terminated, an empty
@@ -96,16 +95,6 @@ BOOL IsStorableDsnName(LPCSTR lpszName)
     return cbName == 0 || (lpszName[0] != ' ' && lpszName[cbName - 1] != ' ');
 }
 
-/* Formats one message into a 513-byte buffer: longer text is cut at a character boundary. */
-static void FormatMessage512(LPSTR lpszMessage, UINT uFormatId, LPCSTR lpszArgument)
-{
-    char szFormat[ATTR_VALUE_SIZE];
-    char szWork[FORMAT_BUFFER_SIZE];
-    LoadStringA(ghInstance, uFormatId, szFormat, sizeof(szFormat));
-    wsprintfA(szWork, szFormat, lpszArgument);
-    CopyText(lpszMessage, szWork, ATTR_VALUE_MAX);
-}
-
 void ReportBadDsnName(HWND hwndOwner)
 {
     LPCSTR lpszName = gpAttributes->slot[KEY_DSN].value;
@@ -115,7 +104,7 @@ void ReportBadDsnName(HWND hwndOwner)
     char szCaption[ATTR_VALUE_SIZE];
     char szMessage[ATTR_VALUE_SIZE];
     LoadStringA(ghInstance, IDS_SETUP_CAPTION_NAME, szCaption, sizeof(szCaption));
-    FormatMessage512(szMessage, IDS_BAD_DSN_NAME, lpszName);
+    FormatStringText(szMessage, IDS_BAD_DSN_NAME, lpszName);
     MessageBoxA(hwndOwner, szMessage, szCaption, MB_ICONINFORMATION);
 }
 
@@ -360,7 +349,7 @@ static BOOL WriteDataSource(HWND hwndOwner, LPCSTR lpszDriverValue)
     BOOL fStored = (fAsk || !gfNewDSN) && IsDataSourceStored(pDsn->value);
     if (fAsk && fStored) {
         char szMessage[ATTR_VALUE_SIZE];
-        FormatMessage512(szMessage, IDS_OVERWRITE_DSN, pDsn->value);
+        FormatStringText(szMessage, IDS_OVERWRITE_DSN, pDsn->value);
         int nAnswer = MessageBoxA(hwndOwner, szMessage, NULL, MB_YESNO | MB_ICONQUESTION);
         if (nAnswer != IDYES) {
             SetSetupError(nAnswer == IDNO ? ODBC_ERROR_USER_CANCELED : ODBC_ERROR_INVALID_HWND, szMessage);

@@ -1,5 +1,8 @@
 #include "core/text.h"
 
+#include "core/attributes.h"
+#include "core/config_dsn.h"
+
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -71,4 +74,17 @@ int CompareTextNoCase(LPCSTR lpszFirst, LPCSTR lpszSecond)
         if (chFirst != chSecond || chFirst == 0)
             return chFirst - chSecond;
     }
+}
+
+/* Room for a format of 512 bytes and an argument of 512 before the cut. */
+#define FORMAT_WORK_SIZE 1025
+
+void FormatStringText(LPSTR lpszTarget, UINT uFormatId, LPCSTR lpszArgument)
+{
+    char szFormat[ATTR_VALUE_SIZE];
+    char szWork[FORMAT_WORK_SIZE];
+    szFormat[0] = '\0';
+    LoadStringA(ghInstance, uFormatId, szFormat, sizeof(szFormat));
+    wsprintfA(szWork, szFormat, lpszArgument != NULL ? lpszArgument : "");
+    CopyText(lpszTarget, szWork, ATTR_VALUE_MAX);
 }

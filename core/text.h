@@ -13,6 +13,10 @@ void CopyText(LPSTR lpszTarget, LPCSTR lpszSource, size_t cbMax);
 /* Appends `lpszSource` to `lpszTarget`, keeping the whole at most cbMax bytes. */
 void AppendText(LPSTR lpszTarget, LPCSTR lpszSource, size_t cbMax);
 
+/* Formats string resource `uFormatId` of the library with one text argument into a slot-sized
+ * buffer: longer text is cut at 512 bytes, at a character boundary. */
+void FormatStringText(LPSTR lpszTarget, UINT uFormatId, LPCSTR lpszArgument);
+
 /* Turns `lpszText` to lower case in place, character by character of the locale's encoding. */
 void LowerText(LPSTR lpszText, size_t cbSize);
 

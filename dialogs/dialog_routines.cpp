@@ -10,13 +10,6 @@ AttrSlot *Slot(int nKey)
     return &gpAttributes->slot[nKey];
 }
 
-void ShowCursorById(LPCSTR lpszCursor)
-{
-    HCURSOR hCursor = LoadCursorA(NULL, lpszCursor);
-    if (hCursor != NULL)
-        SetCursor(hCursor);
-}
-
 int ShowMessage(HWND hDlg, LPCSTR lpszText, UINT uFlags)
 {
     char szCaption[ATTR_VALUE_SIZE];

@@ -6,12 +6,10 @@
 #include <windows.h>
 
 #include "core/attributes.h"
+#include "core/config_dsn.h"
 
 /* The slot of the attribute record for this key. */
 AttrSlot *Slot(int nKey);
-
-/* Shows the system cursor of this id, when there is one. */
-void ShowCursorById(LPCSTR lpszCursor);
 
 /* A message box under the setup caption; the user's answer. */
 int ShowMessage(HWND hDlg, LPCSTR lpszText, UINT uFlags);

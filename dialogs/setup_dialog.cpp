@@ -25,7 +25,6 @@
 #define HELP_CONTEXT_SETUP 4
 #define DSN_NAME_LIMIT 32
 #define DESCRIPTION_LIMIT 80
-#define FORMAT_BUFFER_SIZE 1025
 
 /* The engine's own system database, never offered for a data source. */
 #define SYSTEM_DATABASE_NAME "kestrinesysdb"
@@ -195,14 +194,10 @@ static void SelectStoredDatabase(HWND hDlg)
 
     nIndex = FindDatabaseEntry(hDlg, pDbq->value);
     if (nIndex == CB_ERR) {
-        char szFormat[ATTR_VALUE_SIZE];
-        char szWork[FORMAT_BUFFER_SIZE];
         char szMessage[ATTR_VALUE_SIZE];
 
         pDbq->present = 0;
-        LoadStringA(ghInstance, IDS_STORED_DATABASE_MISSING, szFormat, sizeof(szFormat));
-        wsprintfA(szWork, szFormat, Slot(KEY_DSN)->value);
-        CopyText(szMessage, szWork, ATTR_VALUE_MAX);
+        FormatStringText(szMessage, IDS_STORED_DATABASE_MISSING, Slot(KEY_DSN)->value);
         ShowMessage(hDlg, szMessage, MB_ICONERROR);
         return;
     }
