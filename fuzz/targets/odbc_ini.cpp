@@ -80,6 +80,20 @@ InstallerView Others(const InstallerView& view) {
     return others;
 }
 
+// The longest line unixODBC's reading of an ini file keeps whole.
+constexpr std::size_t kInstallerLineLimit = 999;
+
+bool HasLineLongerThan(std::string_view text, std::size_t limit) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        if (end - start > limit) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -100,6 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A section without a name is one that unixODBC's own list of sections cannot tell apart
     // from the list's end (two of them, and it answers none at all): nothing to compare with.
     if (fileBefore.rfind("[]\n", 0) == 0 || fileBefore.find("\n[]\n") != std::string::npos) return 0;
+    // unixODBC reads a line of at most 1,000 characters: a longer one is split anew by each of its
+    // writes, ours or its own, so such a file has no stable state to compare with.
+    if (HasLineLongerThan(fileBefore, kInstallerLineLimit)) return 0;
     const InstallerView before = ReadView(fileBefore);
 
     const WORD request = choice == 0 ? ODBC_CONFIG_DSN : choice == 1 ? ODBC_ADD_DSN : ODBC_REMOVE_DSN;
