@@ -101,7 +101,8 @@ static BOOL RemoveDsn(HWND hwndParent)
     if (!LockDataSources(&hLock))
         return FALSE;
     BOOL fResult = RemoveStoredDsn(hwndParent);
-    UnlockDataSources(hLock);
+    if (!UnlockDataSources(hLock))
+        fResult = FALSE;
     return fResult;
 }
 

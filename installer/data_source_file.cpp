@@ -44,6 +44,38 @@ static CHAR gszRequestFile[INSTALLER_FILE_NAME_SIZE];
 static BOOL gfRequestFileKnown = FALSE;
 static BOOL gfRequestFileSystem = FALSE;
 
+/* The copy of the data-source file that the current request works on, when it works on one. */
+static CHAR gszFileCopy[INSTALLER_FILE_NAME_SIZE];
+static BOOL gfFileCopySystem = FALSE;
+static BOOL gfFileCopyWritten = FALSE;
+
+void SetDataSourceFileCopy(LPCSTR lpszCopy, BOOL fSystem)
+{
+    gszFileCopy[0] = '\0';
+    if (strlen(lpszCopy) < sizeof(gszFileCopy))
+        strcpy(gszFileCopy, lpszCopy);
+    gfFileCopySystem = fSystem;
+    gfFileCopyWritten = FALSE;
+}
+
+BOOL ClearDataSourceFileCopy(void)
+{
+    BOOL fWritten = gfFileCopyWritten;
+    gszFileCopy[0] = '\0';
+    gfFileCopyWritten = FALSE;
+    return fWritten;
+}
+
+BOOL DataSourceFileCopyInUse(void)
+{
+    return gszFileCopy[0] != '\0';
+}
+
+void NoteDataSourceFileWrite(void)
+{
+    gfFileCopyWritten = TRUE;
+}
+
 BOOL InstallerHoldsConfigLock(void)
 {
     return FindInstallerProc(INSTALLER_UNLOCKED_READ) != NULL;
@@ -55,7 +87,7 @@ void ForgetDataSourceFileName(void)
     gszRequestFile[0] = '\0';
 }
 
-static BOOL CopyFileName(LPSTR lpszFile, DWORD cbFile, LPCSTR lpszName)
+static BOOL PutFileName(LPSTR lpszFile, DWORD cbFile, LPCSTR lpszName)
 {
     if (lpszName[0] == '\0' || strlen(lpszName) >= cbFile)
         return FALSE;
@@ -81,9 +113,9 @@ static BOOL IodbcFileName(BOOL fSystem, LPSTR lpszName, DWORD cbName)
 {
     const char *pszSet = getenv(fSystem ? "SYSODBCINI" : "ODBCINI");
     if (pszSet != NULL && pszSet[0] != '\0')
-        return CopyFileName(lpszName, cbName, pszSet);
+        return PutFileName(lpszName, cbName, pszSet);
     if (fSystem)
-        return CopyFileName(lpszName, cbName, szIodbcSystemFile);
+        return PutFileName(lpszName, cbName, szIodbcSystemFile);
     const char *pszHome = getenv("HOME");
     if (pszHome == NULL || pszHome[0] == '\0' || strlen(pszHome) + sizeof(szIodbcUserFile) > cbName)
         return FALSE;
@@ -138,7 +170,7 @@ static BOOL WatchedDataSourceFileName(LPSTR lpszFile, DWORD cbFile, BOOL *pfSyst
         strcpy(gszRequestFile, gfRequestFileSystem ? szSystem : szUser);
         gfRequestFileKnown = TRUE;
     }
-    if (!CopyFileName(lpszFile, cbFile, gszRequestFile))
+    if (!PutFileName(lpszFile, cbFile, gszRequestFile))
         return FALSE;
     *pfSystem = gfRequestFileSystem;
     return TRUE;
@@ -148,6 +180,13 @@ BOOL GetDataSourceFileName(LPSTR lpszFile, DWORD cbFile, BOOL *pfSystem)
 {
     CHAR szName[INSTALLER_FILE_NAME_SIZE];
     BOOL fUnixOdbc = FindInstallerProc("_odbcinst_UserINI") != NULL;
+
+    if (DataSourceFileCopyInUse()) {
+        if (!PutFileName(lpszFile, cbFile, gszFileCopy))
+            return FALSE;
+        *pfSystem = gfFileCopySystem;
+        return TRUE;
+    }
 
     if (fUnixOdbc && InstallerHoldsConfigLock())
         return WatchedDataSourceFileName(lpszFile, cbFile, pfSystem);
@@ -161,7 +200,7 @@ BOOL GetDataSourceFileName(LPSTR lpszFile, DWORD cbFile, BOOL *pfSystem)
     BOOL fSystem = nMode == ODBC_SYSTEM_DSN;
     BOOL fNamed = fUnixOdbc ? UnixOdbcFileName(fSystem, szName, sizeof(szName))
                             : IodbcFileName(fSystem, szName, sizeof(szName));
-    if (!fNamed || !CopyFileName(lpszFile, cbFile, szName))
+    if (!fNamed || !PutFileName(lpszFile, cbFile, szName))
         return FALSE;
     *pfSystem = fSystem;
     return TRUE;

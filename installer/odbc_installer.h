@@ -41,6 +41,14 @@ BOOL GetDataSourceFileName(LPSTR lpszFile, DWORD cbFile, BOOL *pfSystem);
  * the unlocked one and write to the data-source file by its full name. */
 BOOL InstallerHoldsConfigLock(void);
 
+/* While a request works on a copy of the data-source file, the installer functions read and
+ * write the copy by its full name in place of the file of the mode, and GetDataSourceFileName
+ * names it. ClearDataSourceFileCopy ends that and tells whether anything was written to the copy. */
+void SetDataSourceFileCopy(LPCSTR lpszCopy, BOOL fSystem);
+BOOL ClearDataSourceFileCopy(void);
+BOOL DataSourceFileCopyInUse(void);
+void NoteDataSourceFileWrite(void);
+
 /* Forgets which data-source file a locking installer was seen to use: called as each ConfigDSN
  * call begins and ends, since the mode holds for one call. */
 void ForgetDataSourceFileName(void);
