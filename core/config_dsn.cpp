@@ -141,7 +141,7 @@ static BOOL ConfigDsnInContext(HWND hwndParent, WORD fRequest, LPCSTR lpszDriver
     BOOL fResult = TRUE;
 
     ClearSetupError();
-    ForgetDataSourceFileName();
+    BeginDataSourceRequest();
     ghAttributes = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DsnAttributes));
     if (ghAttributes != NULL) {
         gpAttributes = (DsnAttributes *)GlobalLock(ghAttributes);
@@ -175,7 +175,7 @@ static BOOL ConfigDsnInContext(HWND hwndParent, WORD fRequest, LPCSTR lpszDriver
     GlobalFree(ghAttributes);
     ghAttributes = NULL;
     gpAttributes = NULL;
-    ForgetDataSourceFileName();
+    EndDataSourceRequest();
     if (!fResult)
         PostSetupError();
     return fResult;

@@ -49,9 +49,10 @@ BOOL ClearDataSourceFileCopy(void);
 BOOL DataSourceFileCopyInUse(void);
 void NoteDataSourceFileWrite(void);
 
-/* Forgets which data-source file a locking installer was seen to use: called as each ConfigDSN
- * call begins and ends, since the mode holds for one call. */
-void ForgetDataSourceFileName(void);
+/* Called as each ConfigDSN call begins and ends: within the call GetDataSourceFileName names the
+ * file of the mode the call began in, once. */
+void BeginDataSourceRequest(void);
+void EndDataSourceRequest(void);
 
 /* The installer reads odbc.ini a line of at most this many characters at a time: no key name
  * and no value it gives back is longer, and a longer line does not survive its rewrite. */
