@@ -2,8 +2,9 @@
 // engine interface, whose setup library is the build's libtalsetup.so, and the client
 // interface, both served by the build's client driver), the system and user odbc.ini, a private HOME
 // (unixODBC merges ~/.odbcinst.ini into the drivers) and a private engine data folder.
-// unixODBC reads ODBCSYSINI once per process, so one sandbox serves one test process; ctest
-// runs every test in a process of its own.
+// unixODBC reads ODBCSYSINI once per process, so the sandboxes of one process share the folder
+// behind their "etc" (each empties it and writes its files afresh), and each makes the installer
+// forget what it read before.
 #pragma once
 
 #include "test_env.h"
@@ -43,6 +44,12 @@ public:
         std::string output;
     };
     Run RunProgram(const std::string& commandLine) const;
+
+    // The installer of this process keeps what it read of odbc.ini and odbcinst.ini, whatever
+    // file it came from, until it writes a file of its own. A test that wrote the files itself
+    // makes the installer read them afresh through this; the constructor does it for a new
+    // sandbox, so that no test reads what an earlier one of the same process stored.
+    void ForgetWhatTheInstallerRead() const;
 
 private:
     testenv::TempDir root_;
