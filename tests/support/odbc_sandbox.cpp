@@ -1,8 +1,11 @@
 #include "odbc_sandbox.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <system_error>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -17,21 +20,34 @@ std::string Trim(const std::string& text) {
     return text.substr(begin, end - begin + 1);
 }
 
-// unixODBC takes the ODBCSYSINI folder once per process and keeps it. Every sandbox of the
-// process therefore has the same folder behind its "etc", emptied and written afresh by each.
-const std::filesystem::path& SystemFolderOfThisProcess() {
-    static const testenv::TempDir folder;
-    return folder.path();
-}
-
 void UseSystemFolderOfThisProcess(const std::filesystem::path& etc) {
     namespace fs = std::filesystem;
-    const auto& folder = SystemFolderOfThisProcess();
+    const auto& folder = OdbcSandbox::SystemFolder();
     for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
     fs::create_directory_symlink(folder, etc);
 }
 
 }  // namespace
+
+// unixODBC takes the ODBCSYSINI folder once per process and keeps it. Every sandbox of the
+// process therefore has the same folder behind its "etc", emptied and written afresh by each.
+// Only the process that made the folder removes it: a forked child that exits leaves it.
+const std::filesystem::path& OdbcSandbox::SystemFolder() {
+    struct ProcessFolder {
+        ProcessFolder() : owner(::getpid()) {
+            char pattern[] = "/tmp/talsetup-odbcsysini-XXXXXX";
+            if (::mkdtemp(pattern) != nullptr) path = pattern;
+        }
+        ~ProcessFolder() {
+            std::error_code error;
+            if (::getpid() == owner && !path.empty()) std::filesystem::remove_all(path, error);
+        }
+        pid_t owner;
+        std::filesystem::path path;
+    };
+    static const ProcessFolder folder;
+    return folder.path;
+}
 
 OdbcSandbox::OdbcSandbox(const std::string& engine) {
     namespace fs = std::filesystem;
@@ -51,7 +67,7 @@ OdbcSandbox::OdbcSandbox(const std::string& engine) {
     testenv::WriteFile(SystemIni(), "");
     testenv::WriteFile(UserIni(), "");
     testenv::WriteFile(DataDir() / "engine.ini", engine);
-    env_.push_back(std::make_unique<testenv::ScopedEnv>("ODBCSYSINI", SystemFolderOfThisProcess().string()));
+    env_.push_back(std::make_unique<testenv::ScopedEnv>("ODBCSYSINI", SystemFolder().string()));
     env_.push_back(std::make_unique<testenv::ScopedEnv>("ODBCINI", UserIni().string()));
     env_.push_back(std::make_unique<testenv::ScopedEnv>("HOME", (root_ / "home").string()));
     env_.push_back(std::make_unique<testenv::ScopedEnv>("KSTR_DATA_DIR", DataDir().string()));

@@ -30,7 +30,9 @@ public:
     // `engine` is the engine.ini of the stand-in engine ("server=yes\n" answers kind 1).
     explicit OdbcSandbox(const std::string& engine = "server=yes\n");
 
-    std::filesystem::path SystemIni() const { return root_ / "etc" / "odbc.ini"; }
+    // The ODBCSYSINI folder, which Root() / "etc" also names.
+    static const std::filesystem::path& SystemFolder();
+    std::filesystem::path SystemIni() const { return SystemFolder() / "odbc.ini"; }
     std::filesystem::path UserIni() const { return root_ / "home" / ".odbc.ini"; }
     std::filesystem::path DataDir() const { return root_ / "data"; }
     std::filesystem::path Root() const { return root_.path(); }
