@@ -148,6 +148,19 @@ static void BeginCopy(HANDLE hLocked, BOOL fSystem)
     SetDataSourceFileCopy(gszCopy, fSystem);
 }
 
+/* The copy's data is on disk before it takes the file's name, so that a power loss leaves the
+ * old file or the whole new one. */
+static BOOL FlushCopy(void)
+{
+    HANDLE hCopy = CreateFileA(gszCopy, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, NULL);
+    if (hCopy == INVALID_HANDLE_VALUE)
+        return FALSE;
+    BOOL fFlushed = FlushFileBuffers(hCopy);
+    CloseHandle(hCopy);
+    return fFlushed;
+}
+
 /* The copy takes the file's place once it is on disk; a copy nothing was written to goes. */
 static BOOL FinishCopy(void)
 {
@@ -155,7 +168,7 @@ static BOOL FinishCopy(void)
         return TRUE;
     BOOL fWritten = ClearDataSourceFileCopy();
     BOOL fResult = TRUE;
-    if (fWritten && !MoveFileExA(gszCopy, gszTarget, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (fWritten && (!FlushCopy() || !MoveFileExA(gszCopy, gszTarget, MOVEFILE_REPLACE_EXISTING))) {
         SetSetupErrorFormat(ODBC_ERROR_REQUEST_FAILED, SETUP_ERROR_NOT_REPLACED, gszTarget);
         fResult = FALSE;
     }
