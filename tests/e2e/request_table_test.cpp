@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -44,18 +45,21 @@ constexpr const char* kOld =
     "TranslationDLL=\nTranslationOption=\nToolKey=kept by another tool\n\n";
 constexpr const char* kNeighbour = "[Neighbour]\nDriver=Other Tool\nDescription=Next door\n\n";
 
+void Nothing(dialogtest::ProbingUser&) {}
+
 struct RequestRow {
     const char* label;
     WORD request;
-    bool dialog;                                // with the scripted user's window as the parent
     std::vector<std::string> attributes;
-    std::function<void(ProbingUser&)> script;   // what the user does in the dialogs
-    const char* userBefore;
-    const char* systemBefore;
-    bool succeeds;
-    const char* userAfter;
-    const char* systemAfter;
-    const char* shown = nullptr;                // a message box text the user must have seen
+    bool dialog = false;                                     // with the scripted user's window as the parent
+    std::function<void(ProbingUser&)> script = Nothing;      // what the user does in the dialogs
+    const char* userBefore = "";
+    const char* systemBefore = "";
+    bool succeeds = true;
+    const char* userAfter = "";
+    const char* systemAfter = "";
+    const char* shown = nullptr;                             // a message box text the user must have seen
+    const char* tool = nullptr;                              // the same request as kestrine-dsn's arguments
 };
 
 void PrintTo(const RequestRow& value, std::ostream* out) { *out << value.label; }
@@ -80,7 +84,6 @@ void TestTheConnectionThenCancel(ProbingUser& user) {
     user.AnswerMessageBox(IDOK);
     user.Click(IDCANCEL);
 }
-void Nothing(ProbingUser&) {}
 
 // What an add writes: the client driver, then the keys in the order the library stores them.
 constexpr const char* kFreshAdded =
@@ -105,37 +108,55 @@ const std::vector<RequestRow>& Rows() {
     static const std::string dialogConfiguredAndNeighbour = Joined(kOldThroughTheDialog, kNeighbour);
     static const std::string renamedAndNeighbour = Joined(kNeighbour, kRenamed);
     static const std::vector<RequestRow> rows = {
-        {"user_add_silent", ODBC_ADD_DSN, false, {"DSN=Fresh", "DBQ=DEMODATA"}, Nothing, kNeighbour, "", true,
-         addedBesideNeighbour.c_str(), ""},
-        {"system_add_silent", ODBC_ADD_SYS_DSN, false, {"DSN=Fresh", "DBQ=DEMODATA"}, Nothing, "", kNeighbour, true,
-         "", addedBesideNeighbour.c_str()},
-        {"user_configure_silent", ODBC_CONFIG_DSN, false, {"DSN=Old", "Description=Changed", "OpenMode=0"}, Nothing,
-         oldAndNeighbour.c_str(), "", true, configuredAndNeighbour.c_str(), ""},
-        {"system_configure_silent", ODBC_CONFIG_SYS_DSN, false, {"DSN=Old", "Description=Changed", "OpenMode=0"},
-         Nothing, "", oldAndNeighbour.c_str(), true, "", configuredAndNeighbour.c_str()},
-        {"user_remove_silent", ODBC_REMOVE_DSN, false, {"DSN=Old"}, Nothing, oldAndNeighbour.c_str(), kOld, true,
-         kNeighbour, kOld},
-        {"system_remove_silent", ODBC_REMOVE_SYS_DSN, false, {"DSN=Old"}, Nothing, kOld, oldAndNeighbour.c_str(), true,
-         kOld, kNeighbour},
-        {"user_add_dialog", ODBC_ADD_DSN, true, {}, TypeFreshAndChooseTheDatabase, kNeighbour, "", true,
-         addedBesideNeighbour.c_str(), ""},
-        {"system_add_dialog", ODBC_ADD_SYS_DSN, true, {}, TypeFreshAndChooseTheDatabase, "", kNeighbour, true, "",
-         addedBesideNeighbour.c_str()},
-        {"user_configure_dialog", ODBC_CONFIG_DSN, true, {"DSN=Old"}, ChangeTheDescription, oldAndNeighbour.c_str(), "",
-         true, dialogConfiguredAndNeighbour.c_str(), ""},
-        {"system_configure_dialog", ODBC_CONFIG_SYS_DSN, true, {"DSN=Old"}, ChangeTheDescription, "",
-         oldAndNeighbour.c_str(), true, "", dialogConfiguredAndNeighbour.c_str()},
-        {"user_rename_dialog", ODBC_CONFIG_DSN, true, {"DSN=Old"}, RenameToNew, oldAndNeighbour.c_str(), "", true,
-         renamedAndNeighbour.c_str(), ""},
-        {"system_rename_dialog", ODBC_CONFIG_SYS_DSN, true, {"DSN=Old"}, RenameToNew, "", oldAndNeighbour.c_str(),
-         true, "", renamedAndNeighbour.c_str()},
-        {"user_remove_with_a_parent", ODBC_REMOVE_DSN, true, {"DSN=Old"}, Nothing, oldAndNeighbour.c_str(), "", true,
-         kNeighbour, ""},
+        {.label = "user_add_silent", .request = ODBC_ADD_DSN, .attributes = {"DSN=Fresh", "DBQ=DEMODATA"},
+         .userBefore = kNeighbour, .userAfter = addedBesideNeighbour.c_str(),
+         .tool = "add --silent Fresh DBQ=DEMODATA"},
+        {.label = "system_add_silent", .request = ODBC_ADD_SYS_DSN, .attributes = {"DSN=Fresh", "DBQ=DEMODATA"},
+         .systemBefore = kNeighbour, .systemAfter = addedBesideNeighbour.c_str(),
+         .tool = "add --silent --system Fresh DBQ=DEMODATA"},
+        {.label = "user_configure_silent", .request = ODBC_CONFIG_DSN,
+         .attributes = {"DSN=Old", "Description=Changed", "OpenMode=0"}, .userBefore = oldAndNeighbour.c_str(),
+         .userAfter = configuredAndNeighbour.c_str(), .tool = "configure --silent Old Description=Changed OpenMode=0"},
+        {.label = "system_configure_silent", .request = ODBC_CONFIG_SYS_DSN,
+         .attributes = {"DSN=Old", "Description=Changed", "OpenMode=0"}, .systemBefore = oldAndNeighbour.c_str(),
+         .systemAfter = configuredAndNeighbour.c_str(),
+         .tool = "configure --silent --system Old Description=Changed OpenMode=0"},
+        // A data source of the same name in the other file stays.
+        {.label = "user_remove_silent", .request = ODBC_REMOVE_DSN, .attributes = {"DSN=Old"},
+         .userBefore = oldAndNeighbour.c_str(), .systemBefore = kOld, .userAfter = kNeighbour, .systemAfter = kOld,
+         .tool = "remove --silent Old"},
+        {.label = "system_remove_silent", .request = ODBC_REMOVE_SYS_DSN, .attributes = {"DSN=Old"},
+         .userBefore = kOld, .systemBefore = oldAndNeighbour.c_str(), .userAfter = kOld, .systemAfter = kNeighbour,
+         .tool = "remove --silent --system Old"},
+        {.label = "user_add_dialog", .request = ODBC_ADD_DSN, .attributes = {}, .dialog = true, .script = TypeFreshAndChooseTheDatabase,
+         .userBefore = kNeighbour, .userAfter = addedBesideNeighbour.c_str()},
+        {.label = "system_add_dialog", .request = ODBC_ADD_SYS_DSN, .attributes = {}, .dialog = true,
+         .script = TypeFreshAndChooseTheDatabase, .systemBefore = kNeighbour,
+         .systemAfter = addedBesideNeighbour.c_str()},
+        {.label = "user_configure_dialog", .request = ODBC_CONFIG_DSN, .attributes = {"DSN=Old"}, .dialog = true,
+         .script = ChangeTheDescription, .userBefore = oldAndNeighbour.c_str(),
+         .userAfter = dialogConfiguredAndNeighbour.c_str()},
+        {.label = "system_configure_dialog", .request = ODBC_CONFIG_SYS_DSN, .attributes = {"DSN=Old"},
+         .dialog = true, .script = ChangeTheDescription, .systemBefore = oldAndNeighbour.c_str(),
+         .systemAfter = dialogConfiguredAndNeighbour.c_str()},
+        {.label = "user_rename_dialog", .request = ODBC_CONFIG_DSN, .attributes = {"DSN=Old"}, .dialog = true,
+         .script = RenameToNew, .userBefore = oldAndNeighbour.c_str(), .userAfter = renamedAndNeighbour.c_str()},
+        {.label = "system_rename_dialog", .request = ODBC_CONFIG_SYS_DSN, .attributes = {"DSN=Old"}, .dialog = true,
+         .script = RenameToNew, .systemBefore = oldAndNeighbour.c_str(), .systemAfter = renamedAndNeighbour.c_str()},
+        {.label = "user_remove_with_a_parent", .request = ODBC_REMOVE_DSN, .attributes = {"DSN=Old"}, .dialog = true,
+         .userBefore = oldAndNeighbour.c_str(), .userAfter = kNeighbour},
         // The Test button connects through the Driver Manager to the client driver in this
         // process; the request then ends with Cancel and stores nothing.
-        {"connection_test", ODBC_CONFIG_DSN, true, {"DSN=Old"}, TestTheConnectionThenCancel, oldAndNeighbour.c_str(),
-         "", false, oldAndNeighbour.c_str(), "", "Connection successful!"},
+        {.label = "connection_test", .request = ODBC_CONFIG_DSN, .attributes = {"DSN=Old"}, .dialog = true,
+         .script = TestTheConnectionThenCancel, .userBefore = oldAndNeighbour.c_str(), .succeeds = false,
+         .userAfter = oldAndNeighbour.c_str(), .shown = "Connection successful!"},
     };
+    return rows;
+}
+
+std::vector<RequestRow> ToolRows() {
+    std::vector<RequestRow> rows;
+    std::copy_if(Rows().begin(), Rows().end(), std::back_inserter(rows), [](const auto& row) { return row.tool; });
     return rows;
 }
 
@@ -190,7 +211,30 @@ TEST_P(Requests, WriteTheSameBytesOnEveryInstaller) {
     }
 }
 
+// The silent requests once more through kestrine-dsn, a process of its own that loads the same
+// installer as this one: the machine's, or the stand-in put first in its library path.
+using ToolRequests = Requests;
+
+TEST_P(ToolRequests, WriteTheSameBytesThroughKestrineDsn) {
+    const auto& row = GetParam();
+    testenv::WriteFile(sandbox.UserIni(), row.userBefore);
+    testenv::WriteFile(sandbox.SystemIni(), row.systemBefore);
+    const std::string installer = locking.Present() ? "LD_LIBRARY_PATH='" + locking.Folder() + "' " : "";
+
+    const auto run = sandbox.RunProgram(installer + TALSETUP_BIN_DIR "/kestrine-dsn " + row.tool + " </dev/null");
+
+    EXPECT_EQ(run.status, row.succeeds ? 0 : 1) << run.output;
+    EXPECT_EQ(run.output.find("locking installer:"), std::string::npos) << run.output;
+    const std::string userAfter = Expand(row.userAfter);
+    const std::string systemAfter = Expand(row.systemAfter);
+    EXPECT_EQ(testenv::ReadFile(sandbox.UserIni()), userAfter);
+    EXPECT_EQ(testenv::ReadFile(sandbox.SystemIni()), systemAfter);
+    ExpectOdbcinstReads(userAfter, systemAfter);
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, Requests, ::testing::ValuesIn(Rows()),
+                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Table, ToolRequests, ::testing::ValuesIn(ToolRows()),
                          [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
