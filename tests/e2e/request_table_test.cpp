@@ -172,9 +172,10 @@ protected:
     void ExpectOdbcinstReads(const std::string& userIni, const std::string& systemIni) const {
         std::vector<std::string> names;
         std::vector<std::pair<std::string, std::string>> shown = Sections(userIni);
-        for (const auto& [name, text] : Sections(systemIni))
-            if (std::none_of(shown.begin(), shown.end(), [&](const auto& s) { return s.first == name; }))
-                shown.emplace_back(name, text);
+        // A user data source hides a system one of the same name.
+        for (const auto& section : Sections(systemIni))
+            if (std::none_of(shown.begin(), shown.end(), [&](const auto& s) { return s.first == section.first; }))
+                shown.push_back(section);
         for (const auto& [name, text] : shown) names.push_back(name);
         std::sort(names.begin(), names.end());
         EXPECT_EQ(Listed(), names);
