@@ -2,6 +2,7 @@
 // unixODBC (add, configure, remove, list) and registers the drivers (register, unregister).
 #include "command_line.h"
 #include "driver_registration.h"
+#include "exit_status.h"
 #include "dsn_list.h"
 #include "dsn_requests.h"
 #include "help_text.h"
@@ -19,10 +20,6 @@
 namespace {
 
 using namespace kstr::tools;
-
-constexpr int kDone = 0;
-constexpr int kFailed = 1;
-constexpr int kUsage = 2;
 
 int Usage(std::optional<Verb> verb, std::string_view problem) {
     std::cerr << "kestrine-dsn: " << PrintableText(problem) << "\n" << UsageLine(verb);

@@ -355,10 +355,12 @@ TEST(Tools, AddFromFileIntoTheSystemFile) {
 // list
 
 // A section of this driver and one of another, written into odbc.ini by hand as another tool
-// would: a tab and a byte that is no UTF-8 in a value.
+// would: in a value a tab, a byte that is no UTF-8, the C1 control U+009B (a terminal's CSI, in
+// UTF-8 "C2 9B") and a lone byte 0x9B.
 constexpr const char* kHandWritten =
     "[Other Driver's]\nDriver=Some Other Driver\nDBQ=x\n\n"
-    "[Hand Made]\nDriver=Kestrine ODBC Engine Interface\nDBQ=DEMODATA\nDescription=tab\there \xff end\n";
+    "[Hand Made]\nDriver=Kestrine ODBC Engine Interface\nDBQ=DEMODATA\n"
+    "Description=tab\there \xff end \xc2\x9b[2J \x9b\n";
 
 // python3 reads the JSON and prints each object back in its own canonical form.
 constexpr const char* kReadBack =
@@ -377,8 +379,11 @@ TEST(Tools, ListJsonIsReadBackByAScript) {
     ASSERT_EQ(both.status, 0) << Describe(both);
     EXPECT_EQ(both.out,
               R"({"database": "DEMODATA", "description": "Say \"hi\" \\ ok", "name": "Alpha", "scope": "user"})" "\n"
-              R"({"database": "DEMODATA", "description": "tab\there \ufffd end", "name": "Hand Made", "scope": "user"})" "\n"
+              R"({"database": "DEMODATA", "description": "tab\there \ufffd end \u009b[2J \ufffd", "name": "Hand Made", "scope": "user"})" "\n"
               R"({"database": "DEMODATA", "description": "\u00c9t\u00e9", "name": "Beta Two", "scope": "system"})" "\n");
+
+    auto raw = Shell(sandbox, kTool + " list --json");
+    EXPECT_EQ(raw.out.find("\xc2\x9b"), std::string::npos) << "the JSON itself carries no control character";
 
     auto system = Shell(sandbox, kTool + " list --system --json" + kReadBack);
     EXPECT_EQ(system.out,
@@ -390,7 +395,7 @@ TEST(Tools, ListJsonIsReadBackByAScript) {
     auto table = Shell(sandbox, kTool + " list");
     EXPECT_TRUE(HasLineStartingWith(table.out, "NAME       SCOPE   DATABASE  DESCRIPTION")) << table.out;
     EXPECT_TRUE(HasLine(table.out, "Beta Two   system  DEMODATA  Été")) << table.out;
-    EXPECT_TRUE(HasLine(table.out, "Hand Made  user    DEMODATA  tab?here \xff end")) << table.out;
+    EXPECT_TRUE(HasLine(table.out, "Hand Made  user    DEMODATA  tab?here ? end ?[2J ?")) << table.out;
 }
 
 // The installer's answers come in buffers that grow until they fit: a section list far longer
