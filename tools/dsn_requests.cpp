@@ -1,8 +1,8 @@
 #include "dsn_requests.h"
 
 #include "driver_identity.h"
-#include "exit_status.h"
 #include "dsn_list.h"
+#include "exit_status.h"
 #include "installer_messages.h"
 #include "odbc_paths.h"
 #include "template_file.h"
@@ -17,8 +17,8 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kstr::tools {

@@ -2,9 +2,9 @@
 // unixODBC (add, configure, remove, list) and registers the drivers (register, unregister).
 #include "command_line.h"
 #include "driver_registration.h"
-#include "exit_status.h"
 #include "dsn_list.h"
 #include "dsn_requests.h"
+#include "exit_status.h"
 #include "help_text.h"
 #include "process_allocator.h"
 #include "text_rules.h"
