@@ -4,6 +4,7 @@
 #include "driver_registration.h"
 #include "dsn_list.h"
 #include "dsn_requests.h"
+#include "exit_status.h"
 #include "help_text.h"
 #include "process_allocator.h"
 #include "text_rules.h"
@@ -19,10 +20,6 @@
 namespace {
 
 using namespace kstr::tools;
-
-constexpr int kDone = 0;
-constexpr int kFailed = 1;
-constexpr int kUsage = 2;
 
 int Usage(std::optional<Verb> verb, std::string_view problem) {
     std::cerr << "kestrine-dsn: " << PrintableText(problem) << "\n" << UsageLine(verb);

@@ -2,8 +2,9 @@
 //
 // A front end answers the modal questions of the library (message boxes, the folder browser),
 // feeds the modal loop of a dialog with the user's actions and is told what the user would see.
-// Exactly one front end is current at a time. With none, a box that only informs is written to
-// standard error; a box that asks a question, a dialog or a folder browser cannot be shown.
+// Exactly one front end is current at a time. With none, a box that only informs is not shown
+// (its text reaches the caller through the installer error); a box that asks a question, a
+// dialog or a folder browser cannot be shown.
 #pragma once
 
 #include <windows.h>
