@@ -225,4 +225,20 @@ TEST_F(DsnDialogs, ASignalInTheDialogInterruptsAndStoresNothing) {
     }
 }
 
+// A terminal that cannot draw a dialog is not used: the request fails, and says which type of
+// terminal it was.
+TEST_F(DsnDialogs, ATerminalThatCannotDrawIsNotUsed) {
+    std::string before = testenv::ReadFile(sandbox_.UserIni());
+    for (const char* type : {"dumb", "nosuchterm"}) {
+        SCOPED_TRACE(type);
+        TmuxTerminal terminal(sandbox_.Root(), std::string("TERM=") + type + " " + Quote(kTool) + " add");
+        EXPECT_EQ(terminal.WaitForExit(), 1) << terminal.Screen();
+        std::string screen = terminal.Screen();
+        EXPECT_NE(screen.find("The DSN Setup dialog cannot be shown"), std::string::npos) << screen;
+        EXPECT_NE(screen.find(std::string("The terminal type \"") + type + "\""), std::string::npos) << screen;
+        EXPECT_EQ(screen.find("cancelled"), std::string::npos) << screen;
+        EXPECT_EQ(testenv::ReadFile(sandbox_.UserIni()), before);
+    }
+}
+
 }  // namespace

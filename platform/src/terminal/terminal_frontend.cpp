@@ -252,13 +252,19 @@ void TerminalFrontEnd::ShowHelp(const talwin::HelpRequest& request) {
 
 }  // namespace talterm
 
-extern "C" __attribute__((visibility("default"))) talwin::FrontEnd* TalwinStartTerminalFrontEnd(const char* terminalPath) {
+extern "C" __attribute__((visibility("default"))) talwin::FrontEnd* TalwinStartTerminalFrontEnd(
+    const char* terminalPath, char* problem, unsigned long problemSize) {
+    if (problem != nullptr && problemSize > 0) problem[0] = '\0';
     // One front end for the life of the process; its end hands the terminal back.
     static std::unique_ptr<talterm::TerminalFrontEnd> frontEnd;
     if (frontEnd) return frontEnd.get();
     if (terminalPath == nullptr) return nullptr;
-    auto screen = talterm::TerminalScreen::Open(terminalPath);
-    if (!screen) return nullptr;
+    std::string why;
+    auto screen = talterm::TerminalScreen::Open(terminalPath, why);
+    if (!screen) {
+        if (problem != nullptr && problemSize > 0) std::snprintf(problem, problemSize, "%s", why.c_str());
+        return nullptr;
+    }
     frontEnd = std::make_unique<talterm::TerminalFrontEnd>(std::move(screen));
     return frontEnd.get();
 }

@@ -4,6 +4,8 @@
 #include "locale_scope.h"
 #include "terminal_restore.h"
 
+#include <ncursesw/term.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -49,6 +51,32 @@ std::string EnterSequence() {
     return sequence;
 }
 
+// The terminal type the screen is made for.
+std::string TerminalType() {
+    const char* type = std::getenv("TERM");
+    return type != nullptr && *type != '\0' ? type : "vt100";
+}
+
+// Why a terminal of this type cannot draw a dialog, or "" when it can. Its terminfo entry is
+// read apart from any screen, and let go again.
+std::string WhyTypeCannotDraw(const std::string& type, int fd) {
+    TERMINAL* previous = cur_term;
+    int found = 0;
+    std::string problem;
+    if (setupterm(type.c_str(), fd, &found) != OK) {
+        problem = found == 0 ? "is a hard-copy or generic terminal" : "is not known to terminfo";
+    } else {
+        char* address = tigetstr("cup");
+        if (tigetflag("hc") > 0 || tigetflag("gn") > 0) problem = "is a hard-copy or generic terminal";
+        else if (address == nullptr || address == reinterpret_cast<char*>(-1)) problem = "has no cursor addressing";
+        TERMINAL* entry = cur_term;
+        set_curterm(previous);
+        del_curterm(entry);
+    }
+    if (problem.empty()) return {};
+    return "The terminal type \"" + type + "\" " + problem + ": dialogs cannot be drawn on it.";
+}
+
 SCREEN* AsScreen(void* screen) { return static_cast<SCREEN*>(screen); }
 
 // What one read of the terminal gave.
@@ -92,10 +120,15 @@ Input ReadInput(int waitMs) {
 
 }  // namespace
 
-std::unique_ptr<TerminalScreen> TerminalScreen::Open(const std::string& path) {
+std::unique_ptr<TerminalScreen> TerminalScreen::Open(const std::string& path, std::string& problem) {
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return nullptr;
     if (::isatty(fd) != 1) {
+        ::close(fd);
+        return nullptr;
+    }
+    problem = WhyTypeCannotDraw(TerminalType(), fd);
+    if (!problem.empty()) {
         ::close(fd);
         return nullptr;
     }
@@ -120,10 +153,9 @@ TerminalScreen::~TerminalScreen() {
 bool TerminalScreen::CreateScreen() {
     ::tcgetattr(fd_, &gShellModes);
     FILE* file = static_cast<FILE*>(file_);
-    const char* type = std::getenv("TERM");
     // ncurses puts handlers of its own on the program's signals; they go again at once.
     SaveProgramSignals();
-    SCREEN* screen = newterm(type != nullptr && *type != '\0' ? type : "vt100", file, file);
+    SCREEN* screen = newterm(TerminalType().c_str(), file, file);
     TakeCursesHandlers();
     if (screen == nullptr) return false;
     screen_ = screen;

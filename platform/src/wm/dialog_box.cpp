@@ -35,7 +35,9 @@ Placement PlaceDialog(HWND parent) {
     } else {
         placement.owner = DesktopHandle();
         placement.frontEnd = InteractiveFrontEnd();
-        if (placement.frontEnd == nullptr) placement.error = ERROR_INVALID_WINDOW_HANDLE;
+        // A terminal that cannot draw has said so in the last error, with its type.
+        if (placement.frontEnd == nullptr)
+            placement.error = GetLastError() == ERROR_DEVICE_NOT_AVAILABLE ? ERROR_DEVICE_NOT_AVAILABLE : ERROR_INVALID_WINDOW_HANDLE;
     }
     // Nobody could see the dialog or answer it.
     if (placement.frontEnd == nullptr && placement.error == ERROR_SUCCESS) placement.error = ERROR_NOT_SUPPORTED;
@@ -136,7 +138,8 @@ extern "C" INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplate
     }
     Placement placement = PlaceDialog(hWndParent);
     if (placement.error != ERROR_SUCCESS) {
-        SetLastError(placement.error);
+        // Kept as it is, with the description it may carry.
+        if (GetLastError() != placement.error) SetLastError(placement.error);
         return -1;
     }
     CurrentFrontEndScope scope(placement.frontEnd);
