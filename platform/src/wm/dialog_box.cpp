@@ -44,27 +44,6 @@ Placement PlaceDialog(HWND parent) {
     return placement;
 }
 
-// The dialog's front end is the current one while it runs, so that its message boxes and
-// cursors reach the same person.
-class CurrentFrontEndScope {
-public:
-    explicit CurrentFrontEndScope(FrontEnd* frontEnd) {
-        if (CurrentFrontEnd() != frontEnd) {
-            previous_ = SetFrontEnd(frontEnd);
-            changed_ = true;
-        }
-    }
-    ~CurrentFrontEndScope() {
-        if (changed_) SetFrontEnd(previous_);
-    }
-    CurrentFrontEndScope(const CurrentFrontEndScope&) = delete;
-    CurrentFrontEndScope& operator=(const CurrentFrontEndScope&) = delete;
-
-private:
-    FrontEnd* previous_ = nullptr;
-    bool changed_ = false;
-};
-
 void SetEnabled(Window& window, bool enabled) { EnableWindow(window.Handle(), enabled ? TRUE : FALSE); }
 
 // The dialog takes the user's input: its frame shows it active and the focus is inside it
@@ -142,7 +121,7 @@ extern "C" INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplate
         if (GetLastError() != placement.error) SetLastError(placement.error);
         return -1;
     }
-    CurrentFrontEndScope scope(placement.frontEnd);
+    talwin::CurrentFrontEndScope scope(placement.frontEnd);
     auto dialog = BuildDialog(*dialogTemplate, placement.owner, lpDialogFunc);
     return RunModal(*dialog, *placement.frontEnd, placement.owner, dwInitParam);
 }
