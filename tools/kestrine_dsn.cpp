@@ -6,6 +6,7 @@
 #include "dsn_requests.h"
 #include "exit_status.h"
 #include "help_text.h"
+#include "interruption.h"
 #include "process_allocator.h"
 #include "text_rules.h"
 
@@ -49,6 +50,7 @@ int Run(const Command& command) {
             bool dialog = command.interaction == Interaction::Dialog ||
                           (command.interaction == Interaction::Auto && InATerminal());
             if (!dialog && !command.name) return Usage(command.verb, "NAME is needed without the dialog");
+            if (dialog) SayWhenInterrupted();
             return RunDsnRequest(command, dialog);
         }
         case Verb::List: return RunList(command);

@@ -21,10 +21,8 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
         if (talwin::FrontEnd* frontEnd = talwin::InteractiveFrontEnd()) {
             // Current while the box is up, so that its cursor and any nested question reach the
             // same person.
-            talwin::FrontEnd* previous = talwin::SetFrontEnd(frontEnd);
-            int answer = frontEnd->ShowMessageBox(request);
-            talwin::SetFrontEnd(previous);
-            return answer;
+            talwin::CurrentFrontEndScope scope(frontEnd);
+            return frontEnd->ShowMessageBox(request);
         }
     }
     if (talwin::MessageBoxAsks(uType)) {

@@ -74,6 +74,28 @@ public:
 FrontEnd* SetFrontEnd(FrontEnd* frontEnd);
 FrontEnd* CurrentFrontEnd();
 
+// Makes `frontEnd` current for as long as it lives, and puts the one before back: a dialog's
+// front end is current while it runs, so that its message boxes and cursors reach the same
+// person.
+class CurrentFrontEndScope {
+public:
+    explicit CurrentFrontEndScope(FrontEnd* frontEnd) {
+        if (CurrentFrontEnd() != frontEnd) {
+            previous_ = SetFrontEnd(frontEnd);
+            changed_ = true;
+        }
+    }
+    ~CurrentFrontEndScope() {
+        if (changed_) SetFrontEnd(previous_);
+    }
+    CurrentFrontEndScope(const CurrentFrontEndScope&) = delete;
+    CurrentFrontEndScope& operator=(const CurrentFrontEndScope&) = delete;
+
+private:
+    FrontEnd* previous_ = nullptr;
+    bool changed_ = false;
+};
+
 // The front end on which a dialog for a parent window that this layer did not create may run:
 // the current one, else an interactive one that can be started for this process (the
 // terminal front end on the controlling terminal), else null.
