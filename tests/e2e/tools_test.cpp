@@ -147,7 +147,8 @@ struct RegisterRefusalCase {
     const char* program;  // the command line before --lib-dir, after the build's bin folder
     bool injectingFolder;  // --lib-dir names a folder whose name adds an [Injected] section
     bool danglingOdbcIni;  // the system odbc.ini is a link to a file that does not exist
-    const char* line;      // standard error after the program's name, "{root}" for the sandbox
+    const char* line;      // standard error after the program's name, "{root}" for the sandbox, "{etc}" for
+                           // its system folder
 };
 
 void PrintTo(const RegisterRefusalCase& row, std::ostream* out) { *out << row.label; }
@@ -183,7 +184,9 @@ TEST_P(RegisterRefusal, WritesNothing) {
     EXPECT_EQ(run.status, kFailed) << Describe(run);
     EXPECT_EQ(run.out, "");
     const std::string name = std::string(row.program).substr(0, std::string(row.program).find(' '));
-    EXPECT_EQ(run.err, name + ": " + Replaced(row.line, "{root}", sandbox.Root().string()) + "\n");
+    const std::string line = Replaced(Replaced(row.line, "{root}", sandbox.Root().string()), "{etc}",
+                                      OdbcSandbox::SystemFolder().string());
+    EXPECT_EQ(run.err, name + ": " + line + "\n");
     EXPECT_EQ(testenv::ReadFile(odbcinst), before);
     EXPECT_FALSE(fs::exists(outside)) << "nothing made through the link";
     auto drivers = Shell(sandbox, "odbcinst -q -d");
@@ -194,7 +197,7 @@ constexpr const char* kInjectingFolderLine =
     "the value of Driver, \"{root}/lib?[Injected]?Driver=evil/libtalclidr.so\", holds a control character (a "
     "line break) that odbcinst.ini cannot hold; nothing was registered";
 constexpr const char* kDanglingLinkLine =
-    "{root}/etc/odbc.ini is a link to {root}/outside.ini, which does not exist; no file is made through a link, "
+    "{etc}/odbc.ini is a link to {root}/outside.ini, which does not exist; no file is made through a link, "
     "and nothing was registered";
 
 INSTANTIATE_TEST_SUITE_P(
