@@ -81,9 +81,8 @@ TEST(CrashSafety, AddKilledAtAnyInstantLeavesEverySectionAndAWholeDataSourceOrNo
     testenv::WriteFile(sandbox.UserIni(), StoredSections());
 
     // Kills are spread over a little more than the fastest of three adds took, from its first
-    // instant on. A
-    // kill that comes after its add ended proves nothing: the loop goes on until kKills kills
-    // have landed while their add ran.
+    // instant on. A kill that comes after its add ended proves nothing: the loop goes on until
+    // kKills kills have landed while their add ran.
     auto addTime = std::chrono::microseconds::max();
     for (int warmUp = 1; warmUp <= 3; ++warmUp) addTime = std::min(addTime, TimeOneAdd(-warmUp));
     std::mt19937 random(20261224);
