@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace kstr::upi {
