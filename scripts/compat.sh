@@ -8,8 +8,8 @@
 # its /src (the build folder is /src/build inside the root, so a second run builds only what
 # changed). /proc, /dev, /dev/pts, /dev/shm and a fresh /tmp are mounted for the run only and
 # unmounted on every way out. --timeout sets ctest's limit per test (300 s as in test.sh);
-# --clang also builds the whole tree with the root's clang, warnings as errors, without running
-# it. Needs root (debootstrap, mount, chroot) and about 1.5 GB of disk per release.
+# --clang also builds the whole tree and the fuzz targets with the root's clang, warnings as
+# errors, without running them. Needs root (debootstrap, mount, chroot) and about 1.5 GB of disk per release.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 project=$PWD
@@ -133,7 +133,7 @@ copy_project() {
     tar -C "$project" --null -T - -cf - | tar -C "$root/src.new" -xf -
   # The build folder stays; the sources are replaced whole, so a file removed here is gone there.
   mkdir -p "$root/src"
-  find "$root/src" -mindepth 1 -maxdepth 1 ! -name build ! -name build-clang -exec rm -rf {} +
+  find "$root/src" -mindepth 1 -maxdepth 1 ! -name build ! -name build-clang ! -name build-fuzz -exec rm -rf {} +
   (cd "$root/src.new" && tar -cf - .) | tar -C "$root/src" -xf -
   rm -rf "$root/src.new"
 }
@@ -174,7 +174,7 @@ run_suite() {
   stage "scripts/test.sh (log: $dir/test.log)"
   local status pipe
   in_root 'cd /src && scripts/test.sh' 2>&1 | tee "$dir/test.log" | grep -E --line-buffered \
-    '(\*\*\*|Failed|Timeout|tests passed|error:|warning:|took [0-9]+s)'
+    '(\*\*\*(Failed|Timeout|Exception)|tests passed|error:|warning:|took [0-9]+s)'
   pipe=("${PIPESTATUS[@]}")
   status=${pipe[0]}
   stage_took "build and tests"
@@ -186,7 +186,10 @@ run_suite() {
     stage "the whole tree with clang, warnings as errors (log: $dir/clang.log)"
     if in_root 'cd /src && scripts/install-deps.sh --clang &&
         CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALSETUP_WERROR=ON >/dev/null &&
-        cmake --build build-clang -j"$TALSETUP_JOBS"' >"$dir/clang.log" 2>&1; then
+        cmake --build build-clang -j"$TALSETUP_JOBS" &&
+        CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALSETUP_FUZZ=ON \
+          -DTALSETUP_TESTS=OFF -DTALSETUP_BENCH=OFF -DTALSETUP_WERROR=ON >/dev/null &&
+        cmake --build build-fuzz -j"$TALSETUP_JOBS"' >"$dir/clang.log" 2>&1; then
       closing+="; clang build ok"
     else
       grep -E 'error|warning' "$dir/clang.log" | head -20 || true

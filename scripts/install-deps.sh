@@ -13,7 +13,11 @@ packages=(cmake g++ make pkg-config unixodbc unixodbc-dev odbcinst libsqlite3-de
 for option in "$@"; do
   case $option in
     --fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
-    --clang) packages+=(clang) ;;
+    --clang)
+      # The release's default clang, and the libFuzzer and sanitizer run-times of that version.
+      packages+=(clang)
+      version=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -n 1)
+      [ -n "$version" ] && packages+=("libclang-rt-$version-dev") ;;
     --compat) packages+=(debootstrap) ;;
     *) echo "usage: scripts/install-deps.sh [--fuzz] [--clang] [--compat]" >&2; exit 2 ;;
   esac
