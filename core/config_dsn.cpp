@@ -140,6 +140,7 @@ static BOOL ConfigDsnInContext(HWND hwndParent, WORD fRequest, LPCSTR lpszDriver
     BOOL fResult = TRUE;
 
     ClearSetupError();
+    ForgetDataSourceFileName();
     ghAttributes = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DsnAttributes));
     if (ghAttributes != NULL) {
         gpAttributes = (DsnAttributes *)GlobalLock(ghAttributes);
@@ -173,6 +174,7 @@ static BOOL ConfigDsnInContext(HWND hwndParent, WORD fRequest, LPCSTR lpszDriver
     GlobalFree(ghAttributes);
     ghAttributes = NULL;
     gpAttributes = NULL;
+    ForgetDataSourceFileName();
     if (!fResult)
         PostSetupError();
     return fResult;

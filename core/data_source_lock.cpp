@@ -15,8 +15,15 @@ BOOL LockDataSources(HANDLE *phLock)
     OVERLAPPED overlapped;
 
     *phLock = INVALID_HANDLE_VALUE;
-    if (!GetDataSourceFileName(szFile, sizeof(szFile), &fSystem))
+    if (!GetDataSourceFileName(szFile, sizeof(szFile), &fSystem)) {
+        /* A locking installer is written to by the file's full name: without it, no write can
+         * be made, so the request ends here, saying why. */
+        if (InstallerHoldsConfigLock()) {
+            SetSetupError(ODBC_ERROR_REQUEST_FAILED, SETUP_ERROR_MODE_UNSEEN);
+            return FALSE;
+        }
         return TRUE;
+    }
 
     /* A missing user file is made by the installer's first call anyway. */
     HANDLE hFile = CreateFileA(szFile, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,

@@ -5,20 +5,124 @@
  * that has the installer loaded they must never be found in place of its functions. */
 #include "installer/odbc_installer.h"
 
+#include <ctype.h>
+#include <stdlib.h>
+#include <string.h>
+
 typedef BOOL(INSTAPI *PFN_SQLWriteDSNToIni)(LPCSTR, LPCSTR);
 typedef BOOL(INSTAPI *PFN_SQLRemoveDSNFromIni)(LPCSTR);
 typedef BOOL(INSTAPI *PFN_SQLWritePrivateProfileString)(LPCSTR, LPCSTR, LPCSTR, LPCSTR);
 typedef int(INSTAPI *PFN_SQLGetPrivateProfileString)(LPCSTR, LPCSTR, LPCSTR, LPSTR, int, LPCSTR);
 typedef SQLRETURN(INSTAPI *PFN_SQLPostInstallerError)(DWORD, LPCSTR);
+typedef BOOL(INSTAPI *PFN_SQLValidDSN)(LPCSTR);
 
 #define INSTALLER_FUNCTION extern "C"
+
+/* On an installer that holds its configuration lock across ConfigDSN (InstallerHoldsConfigLock)
+ * the functions that find odbc.ini through the configuration mode take that lock, and the library
+ * is called with it held. The same work is done there without them: reads through the unlocked
+ * reading function, which finds the file as the locked one does; writes to the data-source file by
+ * its full name, which the installer writes without the lock; a removal as the write that deletes
+ * the section; SQLWriteDSNToIni as that removal and then the write of the section's Driver key,
+ * which leaves the same lines in the file as the installer's own. */
+
+/* The installer treats any file name holding "odbcinst" as its driver registry, and a name
+ * beginning with "/" as the file itself; all others are the data-source file of its mode. */
+static BOOL IsModeDataSourceFile(LPCSTR lpszFilename)
+{
+    return lpszFilename != NULL && lpszFilename[0] != '\0' && lpszFilename[0] != '/' &&
+           strstr(lpszFilename, "odbcinst") == NULL && strstr(lpszFilename, "ODBCINST") == NULL;
+}
+
+/* The data-source file's full name, with room for the installer's longest. */
+#define DATA_SOURCE_PATH_SIZE 4112
+
+static BOOL WriteByFullName(PFN_SQLWritePrivateProfileString pfnWrite, LPCSTR lpszSection, LPCSTR lpszEntry,
+                            LPCSTR lpszString)
+{
+    CHAR szFile[DATA_SOURCE_PATH_SIZE];
+    BOOL fSystem = FALSE;
+
+    if (!GetDataSourceFileName(szFile, sizeof(szFile), &fSystem))
+        return FALSE;
+    return pfnWrite(lpszSection, lpszEntry, lpszString, szFile);
+}
+
+/* Section names compare as the installer compares them: letters without regard to case. */
+static BOOL SameSectionName(const char *pszFirst, const char *pszSecond)
+{
+    for (; *pszFirst != '\0' && *pszSecond != '\0'; pszFirst++, pszSecond++) {
+        if (tolower((unsigned char)*pszFirst) != tolower((unsigned char)*pszSecond))
+            return FALSE;
+    }
+    return *pszFirst == *pszSecond;
+}
+
+/* Whether the data-source file of the mode holds a section of that name, as the installer
+ * compares names (without regard to case). The list of sections is read in a room that grows
+ * until it holds the whole list. */
+static BOOL DataSourceFileHasSection(LPCSTR lpszSection, BOOL *pfPresent)
+{
+    PFN_SQLGetPrivateProfileString pfnRead =
+        (PFN_SQLGetPrivateProfileString)(UNTYPED_PROC)FindInstallerProc(INSTALLER_UNLOCKED_READ);
+    int cbRoom = 4096;
+
+    *pfPresent = FALSE;
+    if (pfnRead == NULL)
+        return FALSE;
+    for (;;) {
+        char *pszSections = (char *)malloc((size_t)cbRoom);
+        if (pszSections == NULL)
+            return FALSE;
+        memset(pszSections, 0, (size_t)cbRoom);
+        int nLength = pfnRead(NULL, NULL, "", pszSections, cbRoom, ODBC_INI_NAME);
+        if (nLength >= 0 && nLength < cbRoom - 2) {
+            for (const char *p = pszSections; *p != '\0' && p < pszSections + cbRoom; p += strlen(p) + 1) {
+                if (SameSectionName(p, lpszSection))
+                    *pfPresent = TRUE;
+            }
+            free(pszSections);
+            return TRUE;
+        }
+        free(pszSections);
+        if (nLength < 0 || cbRoom > 64 * 1024 * 1024)
+            return FALSE;
+        cbRoom *= 4;
+    }
+}
+
+static BOOL RemoveWithoutLock(PFN_SQLWritePrivateProfileString pfnWrite, LPCSTR lpszDSN)
+{
+    BOOL fPresent = FALSE;
+
+    if (lpszDSN == NULL || lpszDSN[0] == '\0')
+        return FALSE;
+    if (!DataSourceFileHasSection(lpszDSN, &fPresent))
+        return FALSE;
+    /* The installer rewrites the file only when it held the section. */
+    if (!fPresent)
+        return TRUE;
+    return WriteByFullName(pfnWrite, lpszDSN, NULL, NULL);
+}
 
 INSTALLER_FUNCTION BOOL INSTAPI SQLWriteDSNToIni(LPCSTR lpszDSN, LPCSTR lpszDriver)
 {
     PFN_SQLWriteDSNToIni pfn = (PFN_SQLWriteDSNToIni)(UNTYPED_PROC)GetInstallerProc("SQLWriteDSNToIni");
     if (pfn == NULL)
         return FALSE;
-    return pfn(lpszDSN, lpszDriver);
+    if (!InstallerHoldsConfigLock())
+        return pfn(lpszDSN, lpszDriver);
+
+    PFN_SQLWritePrivateProfileString pfnWrite =
+        (PFN_SQLWritePrivateProfileString)(UNTYPED_PROC)GetInstallerProc("SQLWritePrivateProfileString");
+    PFN_SQLValidDSN pfnValid = (PFN_SQLValidDSN)(UNTYPED_PROC)GetInstallerProc("SQLValidDSN");
+    if (pfnWrite == NULL || pfnValid == NULL)
+        return FALSE;
+    /* The installer removes the section before it looks at its arguments. */
+    RemoveWithoutLock(pfnWrite, lpszDSN);
+    if (lpszDSN == NULL || lpszDSN[0] == '\0' || lpszDriver == NULL || lpszDriver[0] == '\0' || !pfnValid(lpszDSN))
+        return FALSE;
+    return WriteByFullName(pfnWrite, lpszDSN, "Driver", lpszDriver);
 }
 
 INSTALLER_FUNCTION BOOL INSTAPI SQLRemoveDSNFromIni(LPCSTR lpszDSN)
@@ -27,7 +131,14 @@ INSTALLER_FUNCTION BOOL INSTAPI SQLRemoveDSNFromIni(LPCSTR lpszDSN)
         (PFN_SQLRemoveDSNFromIni)(UNTYPED_PROC)GetInstallerProc("SQLRemoveDSNFromIni");
     if (pfn == NULL)
         return FALSE;
-    return pfn(lpszDSN);
+    if (!InstallerHoldsConfigLock())
+        return pfn(lpszDSN);
+
+    PFN_SQLWritePrivateProfileString pfnWrite =
+        (PFN_SQLWritePrivateProfileString)(UNTYPED_PROC)GetInstallerProc("SQLWritePrivateProfileString");
+    if (pfnWrite == NULL)
+        return FALSE;
+    return RemoveWithoutLock(pfnWrite, lpszDSN);
 }
 
 INSTALLER_FUNCTION BOOL INSTAPI SQLWritePrivateProfileString(LPCSTR lpszSection, LPCSTR lpszEntry,
@@ -37,6 +148,8 @@ INSTALLER_FUNCTION BOOL INSTAPI SQLWritePrivateProfileString(LPCSTR lpszSection,
         (PFN_SQLWritePrivateProfileString)(UNTYPED_PROC)GetInstallerProc("SQLWritePrivateProfileString");
     if (pfn == NULL)
         return FALSE;
+    if (IsModeDataSourceFile(lpszFilename) && InstallerHoldsConfigLock())
+        return lpszSection != NULL && lpszSection[0] != '\0' && WriteByFullName(pfn, lpszSection, lpszEntry, lpszString);
     return pfn(lpszSection, lpszEntry, lpszString, lpszFilename);
 }
 
@@ -50,6 +163,10 @@ INSTALLER_FUNCTION int INSTAPI SQLGetPrivateProfileString(LPCSTR lpszSection, LP
         (PFN_SQLGetPrivateProfileString)(UNTYPED_PROC)GetInstallerProc("SQLGetPrivateProfileString");
     if (pfn == NULL)
         return 0;
+    PFN_SQLGetPrivateProfileString pfnUnlocked =
+        (PFN_SQLGetPrivateProfileString)(UNTYPED_PROC)FindInstallerProc(INSTALLER_UNLOCKED_READ);
+    if (pfnUnlocked != NULL)
+        pfn = pfnUnlocked;
     return pfn(lpszSection, lpszEntry, lpszDefault, lpszRetBuffer, cbRetBuffer, lpszFilename);
 }
 

@@ -21,10 +21,29 @@ FARPROC GetInstallerProc(LPCSTR lpszName);
  * do without. NULL when the library does not load or lacks the function. */
 FARPROC FindInstallerProc(LPCSTR lpszName);
 
+/* The file name under which the installer's functions find the data-source file of its
+ * configuration mode. */
+#define ODBC_INI_NAME "odbc.ini"
+
 /* The odbc.ini file that the installer's data-source functions read and write now, as the
  * installer itself names it: the system file in its system configuration mode, else the user's.
  * FALSE when the installer cannot say or the name does not fit `cbFile` bytes. */
 BOOL GetDataSourceFileName(LPSTR lpszFile, DWORD cbFile, BOOL *pfSystem);
+
+/* The reading function of an installer that holds its configuration lock across ConfigDSN:
+ * SQLGetPrivateProfileString's own, without the lock. unixODBC exports it from 2.3.13, the
+ * release that began to hold the lock, and no installer without that lock has it. */
+#define INSTALLER_UNLOCKED_READ "__SQLGetPrivateProfileStringNL"
+
+/* TRUE when the bound installer holds its (not recursive) configuration lock across ConfigDSN,
+ * as its unlocked reading function shows: its functions that take that lock would wait for ever
+ * when called from inside ConfigDSN, so the library's four installer functions then read through
+ * the unlocked one and write to the data-source file by its full name. */
+BOOL InstallerHoldsConfigLock(void);
+
+/* Forgets which data-source file a locking installer was seen to use: called as each ConfigDSN
+ * call begins and ends, since the mode holds for one call. */
+void ForgetDataSourceFileName(void);
 
 /* The installer reads odbc.ini a line of at most this many characters at a time: no key name
  * and no value it gives back is longer, and a longer line does not survive its rewrite. */
