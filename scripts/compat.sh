@@ -70,15 +70,30 @@ trap cleanup EXIT
 trap 'cleanup; exit 130' INT
 trap 'cleanup; exit 143' TERM
 
-# What the tests leave running inside a root (a tmux server) keeps its mounts busy.
-stop_processes_in() {
-  local root=$1 proc pid link
-  root=$(readlink -f "$root")
+# What the tests leave running inside a root (a tmux server, a request that hangs) would keep
+# its mounts busy: asked to end, then ended.
+processes_in() {
+  local root proc
+  root=$(readlink -f "$1")
   for proc in /proc/[0-9]*; do
-    pid=${proc#/proc/}
-    link=$(readlink "$proc/root" 2>/dev/null) || continue
-    [ "$link" = "$root" ] && kill "$pid" 2>/dev/null || true
+    [ "$(readlink "$proc/root" 2>/dev/null)" = "$root" ] && echo "${proc#/proc/}"
   done
+  return 0
+}
+stop_processes_in() {
+  local pids tries
+  pids=$(processes_in "$1")
+  [ -n "$pids" ] || return 0
+  # shellcheck disable=SC2086
+  kill -TERM $pids 2>/dev/null || true
+  for tries in 1 2 3 4 5 6 7 8 9 10; do
+    sleep 0.5
+    pids=$(processes_in "$1")
+    [ -n "$pids" ] || return 0
+  done
+  # shellcheck disable=SC2086
+  kill -KILL $pids 2>/dev/null || true
+  sleep 0.5
 }
 
 mount_for_run() {
@@ -138,11 +153,14 @@ copy_project() {
   rm -rf "$root/src.new"
 }
 
+# Runs a command in the root. It runs in the background and is waited for, so that a signal
+# reaches this script's traps at once, not only when the command has ended.
 in_root() {
   chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=xterm-256color \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     TALSETUP_JOBS="$jobs" TALSETUP_TEST_TIMEOUT="$timeout" TALSETUP_WERROR=ON \
-    /bin/bash -c "$1"
+    /bin/bash -c "$1" &
+  wait $!
 }
 
 declare -A summary
@@ -172,11 +190,12 @@ run_suite() {
   echo "== $suite: $versions"
 
   stage "scripts/test.sh (log: $dir/test.log)"
-  local status pipe
-  in_root 'cd /src && scripts/test.sh' 2>&1 | tee "$dir/test.log" | grep -E --line-buffered \
-    '(\*\*\*(Failed|Timeout|Exception)|tests passed|error:|warning:|took [0-9]+s)'
-  pipe=("${PIPESTATUS[@]}")
-  status=${pipe[0]}
+  local status
+  rm -f "$dir/test.status"
+  { in_root 'cd /src && scripts/test.sh' 2>&1; echo $? >"$dir/test.status"; } | tee "$dir/test.log" |
+    grep -E --line-buffered '(\*\*\*(Failed|Timeout|Exception)|tests passed|error:|warning:|took [0-9]+s)' &
+  wait $! || true
+  status=$(cat "$dir/test.status" 2>/dev/null || echo 1)
   stage_took "build and tests"
   local closing
   closing=$(grep -E 'tests passed, [0-9]+ tests failed out of' "$dir/test.log" | tail -n 1 || true)
