@@ -201,7 +201,7 @@ run_suite() {
   closing=$(grep -E 'tests passed, [0-9]+ tests failed out of' "$dir/test.log" | tail -n 1 || true)
   [ -n "$closing" ] || closing="no test summary (exit status $status; see $dir/test.log)"
 
-  if [ "$clang" = yes ] && [ "$status" -eq 0 ]; then
+  if [ "$clang" = yes ]; then
     stage "the whole tree with clang, warnings as errors (log: $dir/clang.log)"
     if in_root 'cd /src && scripts/install-deps.sh --clang &&
         CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALSETUP_WERROR=ON >/dev/null &&
