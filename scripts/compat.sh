@@ -204,10 +204,10 @@ run_suite() {
   if [ "$clang" = yes ]; then
     stage "the whole tree with clang, warnings as errors (log: $dir/clang.log)"
     if in_root 'cd /src && scripts/install-deps.sh --clang &&
-        CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALSETUP_WERROR=ON >/dev/null &&
+        CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALSETUP_WERROR=ON -Werror=dev -Werror=deprecated >/dev/null &&
         cmake --build build-clang -j"$TALSETUP_JOBS" &&
         CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALSETUP_FUZZ=ON \
-          -DTALSETUP_TESTS=OFF -DTALSETUP_BENCH=OFF -DTALSETUP_WERROR=ON >/dev/null &&
+          -DTALSETUP_TESTS=OFF -DTALSETUP_BENCH=OFF -DTALSETUP_WERROR=ON -Werror=dev -Werror=deprecated >/dev/null &&
         cmake --build build-fuzz -j"$TALSETUP_JOBS"' >"$dir/clang.log" 2>&1; then
       closing+="; clang build ok"
     else
