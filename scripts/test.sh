@@ -22,7 +22,7 @@ fi
 jobs=${TALSETUP_JOBS:-$(nproc)}
 options+=(-DTALSETUP_WERROR="${TALSETUP_WERROR:-OFF}")
 # Warnings as errors hold for CMake's own warnings on the build files too.
-[ "${TALSETUP_WERROR:-OFF}" = ON ] && options+=(-Werror=dev -Werror=deprecated)
+if [ "${TALSETUP_WERROR:-OFF}" = ON ]; then options+=(-Werror=dev -Werror=deprecated); fi
 
 scripts/install-deps.sh
 # Tests never bring dialogs up on the terminal that runs them; the terminal tests use tmux.
