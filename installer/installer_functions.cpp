@@ -18,13 +18,19 @@ typedef BOOL(INSTAPI *PFN_SQLValidDSN)(LPCSTR);
 
 #define INSTALLER_FUNCTION extern "C"
 
-/* On an installer that holds its configuration lock across ConfigDSN (InstallerHoldsConfigLock)
- * the functions that find odbc.ini through the configuration mode take that lock, and the library
- * is called with it held. The same work is done there without them: reads through the unlocked
- * reading function, which finds the file as the locked one does; writes to the data-source file by
- * its full name, which the installer writes without the lock; a removal as the write that deletes
- * the section; SQLWriteDSNToIni as that removal and then the write of the section's Driver key,
- * which leaves the same lines in the file as the installer's own. */
+/* The data-source file by its full name. Two things ask for it: a request that works on a copy
+ * of the file (SetDataSourceFileCopy), and an installer that holds its configuration lock across
+ * ConfigDSN (InstallerHoldsConfigLock), whose functions that find odbc.ini through the
+ * configuration mode take that lock while the library is called with it held. The same work is
+ * then done with the file's full name: reads through the reading function (the unlocked one where
+ * the installer has it), writes through SQLWritePrivateProfileString, which writes a named file
+ * without the lock; a removal as the write that deletes the section; SQLWriteDSNToIni as that
+ * removal and then the write of the section's Driver key, which leaves the same lines in the file
+ * as the installer's own. */
+static BOOL NamesDataSourceFile(void)
+{
+    return DataSourceFileCopyInUse() || InstallerHoldsConfigLock();
+}
 
 /* The installer treats any file name holding "odbcinst" as its driver registry, and a name
  * beginning with "/" as the file itself; all others are the data-source file of its mode. */
@@ -45,7 +51,33 @@ static BOOL WriteByFullName(PFN_SQLWritePrivateProfileString pfnWrite, LPCSTR lp
 
     if (!GetDataSourceFileName(szFile, sizeof(szFile), &fSystem))
         return FALSE;
+    NoteDataSourceFileWrite();
     return pfnWrite(lpszSection, lpszEntry, lpszString, szFile);
+}
+
+/* A read of the data-source file: of the copy while a request works on one, else of the file
+ * of the mode, which the unlocked reading function finds as the locked one does. */
+static int ReadDataSourceFile(PFN_SQLGetPrivateProfileString pfnRead, LPCSTR lpszSection, LPCSTR lpszEntry,
+                              LPCSTR lpszDefault, LPSTR lpszRetBuffer, int cbRetBuffer)
+{
+    CHAR szFile[DATA_SOURCE_PATH_SIZE];
+    BOOL fSystem = FALSE;
+
+    if (!DataSourceFileCopyInUse())
+        return pfnRead(lpszSection, lpszEntry, lpszDefault, lpszRetBuffer, cbRetBuffer, ODBC_INI_NAME);
+    if (!GetDataSourceFileName(szFile, sizeof(szFile), &fSystem))
+        return 0;
+    return pfnRead(lpszSection, lpszEntry, lpszDefault, lpszRetBuffer, cbRetBuffer, szFile);
+}
+
+/* SQLGetPrivateProfileString's own, or its unlocked twin where the installer has one. */
+static PFN_SQLGetPrivateProfileString FindReadingFunction(void)
+{
+    PFN_SQLGetPrivateProfileString pfn =
+        (PFN_SQLGetPrivateProfileString)(UNTYPED_PROC)FindInstallerProc(INSTALLER_UNLOCKED_READ);
+    if (pfn == NULL)
+        pfn = (PFN_SQLGetPrivateProfileString)(UNTYPED_PROC)GetInstallerProc("SQLGetPrivateProfileString");
+    return pfn;
 }
 
 /* Section names compare as the installer compares them: letters without regard to case. */
@@ -58,13 +90,11 @@ static BOOL SameSectionName(const char *pszFirst, const char *pszSecond)
     return *pszFirst == *pszSecond;
 }
 
-/* Whether the data-source file of the mode holds a section of that name, as the installer
- * compares names (without regard to case). The list of sections is read in a room that grows
- * until it holds the whole list. */
+/* Whether the data-source file holds a section of that name. The list of sections is read in a
+ * room that grows until it holds the whole list. */
 static BOOL DataSourceFileHasSection(LPCSTR lpszSection, BOOL *pfPresent)
 {
-    PFN_SQLGetPrivateProfileString pfnRead =
-        (PFN_SQLGetPrivateProfileString)(UNTYPED_PROC)FindInstallerProc(INSTALLER_UNLOCKED_READ);
+    PFN_SQLGetPrivateProfileString pfnRead = FindReadingFunction();
     int cbRoom = 4096;
 
     *pfPresent = FALSE;
@@ -75,7 +105,7 @@ static BOOL DataSourceFileHasSection(LPCSTR lpszSection, BOOL *pfPresent)
         if (pszSections == NULL)
             return FALSE;
         memset(pszSections, 0, (size_t)cbRoom);
-        int nLength = pfnRead(NULL, NULL, "", pszSections, cbRoom, ODBC_INI_NAME);
+        int nLength = ReadDataSourceFile(pfnRead, NULL, NULL, "", pszSections, cbRoom);
         if (nLength >= 0 && nLength < cbRoom - 2) {
             for (const char *p = pszSections; *p != '\0' && p < pszSections + cbRoom; p += strlen(p) + 1) {
                 if (SameSectionName(p, lpszSection))
@@ -91,7 +121,7 @@ static BOOL DataSourceFileHasSection(LPCSTR lpszSection, BOOL *pfPresent)
     }
 }
 
-static BOOL RemoveWithoutLock(PFN_SQLWritePrivateProfileString pfnWrite, LPCSTR lpszDSN)
+static BOOL RemoveByFullName(PFN_SQLWritePrivateProfileString pfnWrite, LPCSTR lpszDSN)
 {
     BOOL fPresent = FALSE;
 
@@ -110,7 +140,7 @@ INSTALLER_FUNCTION BOOL INSTAPI SQLWriteDSNToIni(LPCSTR lpszDSN, LPCSTR lpszDriv
     PFN_SQLWriteDSNToIni pfn = (PFN_SQLWriteDSNToIni)(UNTYPED_PROC)GetInstallerProc("SQLWriteDSNToIni");
     if (pfn == NULL)
         return FALSE;
-    if (!InstallerHoldsConfigLock())
+    if (!NamesDataSourceFile())
         return pfn(lpszDSN, lpszDriver);
 
     PFN_SQLWritePrivateProfileString pfnWrite =
@@ -119,7 +149,7 @@ INSTALLER_FUNCTION BOOL INSTAPI SQLWriteDSNToIni(LPCSTR lpszDSN, LPCSTR lpszDriv
     if (pfnWrite == NULL || pfnValid == NULL)
         return FALSE;
     /* The installer removes the section before it looks at its arguments. */
-    RemoveWithoutLock(pfnWrite, lpszDSN);
+    RemoveByFullName(pfnWrite, lpszDSN);
     if (lpszDSN == NULL || lpszDSN[0] == '\0' || lpszDriver == NULL || lpszDriver[0] == '\0' || !pfnValid(lpszDSN))
         return FALSE;
     return WriteByFullName(pfnWrite, lpszDSN, "Driver", lpszDriver);
@@ -131,14 +161,14 @@ INSTALLER_FUNCTION BOOL INSTAPI SQLRemoveDSNFromIni(LPCSTR lpszDSN)
         (PFN_SQLRemoveDSNFromIni)(UNTYPED_PROC)GetInstallerProc("SQLRemoveDSNFromIni");
     if (pfn == NULL)
         return FALSE;
-    if (!InstallerHoldsConfigLock())
+    if (!NamesDataSourceFile())
         return pfn(lpszDSN);
 
     PFN_SQLWritePrivateProfileString pfnWrite =
         (PFN_SQLWritePrivateProfileString)(UNTYPED_PROC)GetInstallerProc("SQLWritePrivateProfileString");
     if (pfnWrite == NULL)
         return FALSE;
-    return RemoveWithoutLock(pfnWrite, lpszDSN);
+    return RemoveByFullName(pfnWrite, lpszDSN);
 }
 
 INSTALLER_FUNCTION BOOL INSTAPI SQLWritePrivateProfileString(LPCSTR lpszSection, LPCSTR lpszEntry,
@@ -148,7 +178,7 @@ INSTALLER_FUNCTION BOOL INSTAPI SQLWritePrivateProfileString(LPCSTR lpszSection,
         (PFN_SQLWritePrivateProfileString)(UNTYPED_PROC)GetInstallerProc("SQLWritePrivateProfileString");
     if (pfn == NULL)
         return FALSE;
-    if (IsModeDataSourceFile(lpszFilename) && InstallerHoldsConfigLock())
+    if (IsModeDataSourceFile(lpszFilename) && NamesDataSourceFile())
         return lpszSection != NULL && lpszSection[0] != '\0' && WriteByFullName(pfn, lpszSection, lpszEntry, lpszString);
     return pfn(lpszSection, lpszEntry, lpszString, lpszFilename);
 }
@@ -167,6 +197,8 @@ INSTALLER_FUNCTION int INSTAPI SQLGetPrivateProfileString(LPCSTR lpszSection, LP
         (PFN_SQLGetPrivateProfileString)(UNTYPED_PROC)FindInstallerProc(INSTALLER_UNLOCKED_READ);
     if (pfnUnlocked != NULL)
         pfn = pfnUnlocked;
+    if (IsModeDataSourceFile(lpszFilename))
+        return ReadDataSourceFile(pfn, lpszSection, lpszEntry, lpszDefault, lpszRetBuffer, cbRetBuffer);
     return pfn(lpszSection, lpszEntry, lpszDefault, lpszRetBuffer, cbRetBuffer, lpszFilename);
 }
 

@@ -41,9 +41,18 @@ BOOL GetDataSourceFileName(LPSTR lpszFile, DWORD cbFile, BOOL *pfSystem);
  * the unlocked one and write to the data-source file by its full name. */
 BOOL InstallerHoldsConfigLock(void);
 
-/* Forgets which data-source file a locking installer was seen to use: called as each ConfigDSN
- * call begins and ends, since the mode holds for one call. */
-void ForgetDataSourceFileName(void);
+/* While a request works on a copy of the data-source file, the installer functions read and
+ * write the copy by its full name in place of the file of the mode, and GetDataSourceFileName
+ * names it. ClearDataSourceFileCopy ends that and tells whether anything was written to the copy. */
+void SetDataSourceFileCopy(LPCSTR lpszCopy, BOOL fSystem);
+BOOL ClearDataSourceFileCopy(void);
+BOOL DataSourceFileCopyInUse(void);
+void NoteDataSourceFileWrite(void);
+
+/* Called as each ConfigDSN call begins and ends: within the call GetDataSourceFileName names the
+ * file of the mode the call began in, once. */
+void BeginDataSourceRequest(void);
+void EndDataSourceRequest(void);
 
 /* The installer reads odbc.ini a line of at most this many characters at a time: no key name
  * and no value it gives back is longer, and a longer line does not survive its rewrite. */
