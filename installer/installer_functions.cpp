@@ -1,6 +1,7 @@
 /* The installer functions the library calls. Each looks the installer's own function up on
  * every call (the installer library is loaded on the first one) and passes the arguments on
- * unchanged. Like everything of the library but its entries they are hidden (the library is
+ * unchanged, with the installer's configuration mode kept across the call (see
+ * installer_habits.cpp). Like everything of the library but its entries they are hidden (the library is
  * built with hidden visibility and its version script exports nothing else): inside a process
  * that has the installer loaded they must never be found in place of its functions. */
 #include "installer/odbc_installer.h"
@@ -15,19 +16,31 @@ typedef SQLRETURN(INSTAPI *PFN_SQLPostInstallerError)(DWORD, LPCSTR);
 
 INSTALLER_FUNCTION BOOL INSTAPI SQLWriteDSNToIni(LPCSTR lpszDSN, LPCSTR lpszDriver)
 {
+    char szDescription[ATTR_VALUE_SIZE_FOR_INSTALLER];
+    INSTALLER_CALL call;
+    BOOL fResult;
     PFN_SQLWriteDSNToIni pfn = (PFN_SQLWriteDSNToIni)(UNTYPED_PROC)GetInstallerProc("SQLWriteDSNToIni");
     if (pfn == NULL)
         return FALSE;
-    return pfn(lpszDSN, lpszDriver);
+    lpszDriver = DriverForInstaller(lpszDriver, szDescription, sizeof(szDescription));
+    BeginInstallerCall(&call);
+    fResult = pfn(lpszDSN, lpszDriver);
+    EndInstallerCall(&call);
+    return fResult;
 }
 
 INSTALLER_FUNCTION BOOL INSTAPI SQLRemoveDSNFromIni(LPCSTR lpszDSN)
 {
     PFN_SQLRemoveDSNFromIni pfn =
         (PFN_SQLRemoveDSNFromIni)(UNTYPED_PROC)GetInstallerProc("SQLRemoveDSNFromIni");
+    INSTALLER_CALL call;
+    BOOL fResult;
     if (pfn == NULL)
         return FALSE;
-    return pfn(lpszDSN);
+    BeginInstallerCall(&call);
+    fResult = pfn(lpszDSN);
+    EndInstallerCall(&call);
+    return fResult;
 }
 
 INSTALLER_FUNCTION BOOL INSTAPI SQLWritePrivateProfileString(LPCSTR lpszSection, LPCSTR lpszEntry,
@@ -35,9 +48,14 @@ INSTALLER_FUNCTION BOOL INSTAPI SQLWritePrivateProfileString(LPCSTR lpszSection,
 {
     PFN_SQLWritePrivateProfileString pfn =
         (PFN_SQLWritePrivateProfileString)(UNTYPED_PROC)GetInstallerProc("SQLWritePrivateProfileString");
+    INSTALLER_CALL call;
+    BOOL fResult;
     if (pfn == NULL)
         return FALSE;
-    return pfn(lpszSection, lpszEntry, lpszString, lpszFilename);
+    BeginInstallerCall(&call);
+    fResult = pfn(lpszSection, lpszEntry, lpszString, lpszFilename);
+    EndInstallerCall(&call);
+    return fResult;
 }
 
 /* When the installer cannot be called the buffer keeps what it held: the caller sees 0
@@ -48,9 +66,28 @@ INSTALLER_FUNCTION int INSTAPI SQLGetPrivateProfileString(LPCSTR lpszSection, LP
 {
     PFN_SQLGetPrivateProfileString pfn =
         (PFN_SQLGetPrivateProfileString)(UNTYPED_PROC)GetInstallerProc("SQLGetPrivateProfileString");
+    INSTALLER_CALL call;
+    int cbResult;
     if (pfn == NULL)
         return 0;
-    return pfn(lpszSection, lpszEntry, lpszDefault, lpszRetBuffer, cbRetBuffer, lpszFilename);
+    BeginInstallerCall(&call);
+    cbResult = pfn(lpszSection, lpszEntry, lpszDefault, lpszRetBuffer, cbRetBuffer, lpszFilename);
+    EndInstallerCall(&call);
+    return cbResult;
+}
+
+/* unixODBC's installer (the one that exports _odbcinst_UserINI) copies a posted text. Others
+ * may keep only its address (iODBC's does) and read it when their caller asks for the error,
+ * after SQLConfigDataSource has unloaded us: the library then stays loaded for the rest of the
+ * process, so that the text it posted is still there to be read. */
+static void KeepPostedTextReadable(void)
+{
+    HMODULE hSelf = NULL;
+
+    if (FindInstallerProc("_odbcinst_UserINI") != NULL)
+        return;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                       (LPCSTR)(UNTYPED_PROC)KeepPostedTextReadable, &hSelf);
 }
 
 INSTALLER_FUNCTION SQLRETURN INSTAPI SQLPostInstallerError(DWORD dwErrorCode, LPCSTR lpszErrMsg)
@@ -59,5 +96,6 @@ INSTALLER_FUNCTION SQLRETURN INSTAPI SQLPostInstallerError(DWORD dwErrorCode, LP
         (PFN_SQLPostInstallerError)(UNTYPED_PROC)GetInstallerProc("SQLPostInstallerError");
     if (pfn == NULL)
         return SQL_ERROR;
+    KeepPostedTextReadable();
     return pfn(dwErrorCode, lpszErrMsg);
 }

@@ -26,6 +26,24 @@ FARPROC FindInstallerProc(LPCSTR lpszName);
  * FALSE when the installer cannot say or the name does not fit `cbFile` bytes. */
 BOOL GetDataSourceFileName(LPSTR lpszFile, DWORD cbFile, BOOL *pfSystem);
 
+/* What a call of an installer function keeps of the installer's state: iODBC's installer
+ * forgets its configuration mode after each call, which the library then sets again. */
+typedef struct tagInstallerCall {
+    BOOL fRestoreMode;
+    UWORD wMode;
+} INSTALLER_CALL;
+void BeginInstallerCall(INSTALLER_CALL *pCall);
+void EndInstallerCall(const INSTALLER_CALL *pCall);
+
+/* The driver argument of SQLWriteDSNToIni for the bound installer: the file itself for
+ * unixODBC's, which writes it as it stands; for one that takes only a registered driver's
+ * description, that of the driver registered with this file (in lpszDescription), or the file
+ * when no driver is. */
+LPCSTR DriverForInstaller(LPCSTR lpszDriverFile, LPSTR lpszDescription, DWORD cbDescription);
+
+/* Room for one value that the installer reads back. */
+#define ATTR_VALUE_SIZE_FOR_INSTALLER 1025
+
 /* The installer reads odbc.ini a line of at most this many characters at a time: no key name
  * and no value it gives back is longer, and a longer line does not survive its rewrite. */
 #define INSTALLER_LINE_MAX 1000
