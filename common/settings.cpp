@@ -69,6 +69,15 @@ std::string SystemDir(std::string_view installerFile) {
     return "/usr/lib";
 }
 
+std::string DriverManagerChoice() {
+    auto value = FromEnvironment("KSTR_DRIVER_MANAGER");
+    if (value.empty()) return "unixodbc";
+    std::string lower = value;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower == "unixodbc" || lower == "iodbc" ? lower : value;
+}
+
 std::string TerminalPath() {
     if (auto value = FromEnvironment("TALSETUP_TERMINAL"); !value.empty()) return value;
     return "/dev/tty";

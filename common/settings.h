@@ -21,6 +21,11 @@ std::string ComponentDir();
 // Driver Manager (libodbcinst.so.2 or libiodbcinst.so.2), else /usr/lib.
 std::string SystemDir(std::string_view installerFile);
 
+// KSTR_DRIVER_MANAGER: the Driver Manager whose installer kestrine-dsn and talsetup-register
+// use, "unixodbc" or "iodbc" (any case). Default: "unixodbc". Returned in lower case; any
+// other value is returned as it stands, for the tools to refuse.
+std::string DriverManagerChoice();
+
 // TALSETUP_TERMINAL: the terminal that the interactive front end runs on when a program asks for
 // dialogs with a window of its own; "none" for no terminal front end at all.
 // Default: /dev/tty, the process's controlling terminal.

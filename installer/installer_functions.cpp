@@ -72,6 +72,10 @@ INSTALLER_FUNCTION int INSTAPI SQLGetPrivateProfileString(LPCSTR lpszSection, LP
         return 0;
     BeginInstallerCall(&call);
     cbResult = pfn(lpszSection, lpszEntry, lpszDefault, lpszRetBuffer, cbRetBuffer, lpszFilename);
+    if (cbResult == 0 && ReadSystemDriversToo(&call, lpszFilename)) {
+        SetInstallerMode(ODBC_SYSTEM_DSN);
+        cbResult = pfn(lpszSection, lpszEntry, lpszDefault, lpszRetBuffer, cbRetBuffer, lpszFilename);
+    }
     EndInstallerCall(&call);
     return cbResult;
 }

@@ -7,6 +7,10 @@
  *   interface names it) and writes the file registered for it; unixODBC's writes what it is
  *   given, the file the library names. For iODBC the library passes the description of the
  *   registered driver whose file that is.
+ * - iODBC's SQLGetPrivateProfileString reads odbcinst.ini of the mode alone (the user's in the
+ *   user mode, which iODBC's SQLConfigDataSource creates empty); unixODBC's, like iODBC's own
+ *   driver lookups, also finds the system's drivers. What the user's file lacks is read from
+ *   the system's.
  * unixODBC's installer is the one that exports _odbcinst_UserINI. For it nothing here makes a
  * call of its own: from 2.3.13 its mode functions take the lock that SQLConfigDataSource holds
  * across ConfigDSN. */
@@ -52,31 +56,71 @@ void EndInstallerCall(const INSTALLER_CALL *pCall)
         pfnSet(pCall->wMode);
 }
 
-/* One value of odbcinst.ini through the installer, its mode kept; "" when there is none. */
-static void ReadDriverValue(PFN_SQLGetPrivateProfileString pfnGet, LPCSTR lpszSection, LPCSTR lpszKey,
-                            LPSTR lpszValue, int cbValue)
+BOOL ReadSystemDriversToo(const INSTALLER_CALL *pCall, LPCSTR lpszFilename)
+{
+    return pCall->fRestoreMode && pCall->wMode != ODBC_SYSTEM_DSN && lpszFilename != NULL &&
+           strcmp(lpszFilename, szDriversFile) == 0 && FindInstallerProc("SQLSetConfigMode") != NULL;
+}
+
+void SetInstallerMode(UWORD wMode)
+{
+    PFN_SQLSetConfigMode pfnSet = (PFN_SQLSetConfigMode)(UNTYPED_PROC)FindInstallerProc("SQLSetConfigMode");
+    if (pfnSet != NULL)
+        pfnSet(wMode);
+}
+
+/* One call of the installer's SQLGetPrivateProfileString on odbcinst.ini in the mode wMode,
+ * after which the mode of the request is set again. The result is NUL-terminated within
+ * cbValue bytes and its length is no more than what was written. */
+static int ReadDrivers(PFN_SQLGetPrivateProfileString pfnGet, UWORD wMode, LPCSTR lpszSection, LPCSTR lpszKey,
+                       LPSTR lpszValue, int cbValue)
 {
     INSTALLER_CALL call;
     int cbRead;
 
-    lpszValue[0] = '\0';
+    memset(lpszValue, 0, (size_t)cbValue);
     BeginInstallerCall(&call);
-    cbRead = pfnGet(lpszSection, lpszKey, "", lpszValue, cbValue, szDriversFile);
+    SetInstallerMode(wMode);
+    cbRead = pfnGet(lpszSection, lpszKey, "", lpszValue, cbValue - 1, szDriversFile);
     EndInstallerCall(&call);
-    if (cbRead < 0 || cbRead >= cbValue)
+    if (cbRead < 0 || cbRead > cbValue - 1)
         cbRead = 0;
     lpszValue[cbRead] = '\0';
+    return cbRead;
+}
+
+/* The first driver of the odbcinst.ini of mode wMode whose file is lpszDriverFile, preferring
+ * one with a setup library: the one whose data sources an administrator can configure again. */
+static BOOL FindDriverOfFile(PFN_SQLGetPrivateProfileString pfnGet, UWORD wMode, LPCSTR lpszDriverFile,
+                             LPSTR lpszDescription, DWORD cbDescription)
+{
+    static char szSections[DRIVER_LIST_SIZE];
+    char szValue[ATTR_VALUE_SIZE_FOR_INSTALLER];
+    BOOL fFound = FALSE;
+    LPCSTR pszSection;
+    int cbList;
+
+    cbList = ReadDrivers(pfnGet, wMode, NULL, NULL, szSections, sizeof(szSections));
+    for (pszSection = szSections; pszSection < szSections + cbList && *pszSection != '\0';
+         pszSection += strlen(pszSection) + 1) {
+        ReadDrivers(pfnGet, wMode, pszSection, "Driver", szValue, sizeof(szValue));
+        if (strcmp(szValue, lpszDriverFile) != 0 || strlen(pszSection) >= cbDescription)
+            continue;
+        ReadDrivers(pfnGet, wMode, pszSection, "Setup", szValue, sizeof(szValue));
+        if (!fFound || szValue[0] != '\0') {
+            strcpy(lpszDescription, pszSection);
+            fFound = TRUE;
+            if (szValue[0] != '\0')
+                break;
+        }
+    }
+    return fFound;
 }
 
 LPCSTR DriverForInstaller(LPCSTR lpszDriverFile, LPSTR lpszDescription, DWORD cbDescription)
 {
-    static char szSections[DRIVER_LIST_SIZE];
-    char szValue[ATTR_VALUE_SIZE_FOR_INSTALLER];
     PFN_SQLGetPrivateProfileString pfnGet;
     INSTALLER_CALL call;
-    LPCSTR lpszFound = NULL;
-    LPCSTR pszSection;
-    int cbList;
 
     if (lpszDriverFile == NULL || IsUnixOdbcInstaller() || strchr(lpszDriverFile, '/') == NULL)
         return lpszDriverFile;
@@ -84,30 +128,12 @@ LPCSTR DriverForInstaller(LPCSTR lpszDriverFile, LPSTR lpszDescription, DWORD cb
     if (pfnGet == NULL)
         return lpszDriverFile;
 
-    memset(szSections, 0, sizeof(szSections));
+    /* Where the installer looks the description up: the user's drivers, then the system's. */
     BeginInstallerCall(&call);
-    cbList = pfnGet(NULL, NULL, "", szSections, sizeof(szSections) - 1, szDriversFile);
-    EndInstallerCall(&call);
-    if (cbList <= 0)
+    if (!call.fRestoreMode)
         return lpszDriverFile;
-    if (cbList > (int)sizeof(szSections) - 1)
-        cbList = (int)sizeof(szSections) - 1;
-    szSections[cbList] = '\0';
-
-    /* Of the drivers registered with this file, the first with a setup library: the one whose
-     * data sources an administrator can configure again. */
-    for (pszSection = szSections; pszSection < szSections + cbList && *pszSection != '\0';
-         pszSection += strlen(pszSection) + 1) {
-        ReadDriverValue(pfnGet, pszSection, "Driver", szValue, sizeof(szValue));
-        if (strcmp(szValue, lpszDriverFile) != 0 || strlen(pszSection) >= cbDescription)
-            continue;
-        ReadDriverValue(pfnGet, pszSection, "Setup", szValue, sizeof(szValue));
-        if (lpszFound == NULL || szValue[0] != '\0') {
-            strcpy(lpszDescription, pszSection);
-            lpszFound = lpszDescription;
-            if (szValue[0] != '\0')
-                break;
-        }
-    }
-    return lpszFound != NULL ? lpszFound : lpszDriverFile;
+    if (FindDriverOfFile(pfnGet, ODBC_USER_DSN, lpszDriverFile, lpszDescription, cbDescription) ||
+        FindDriverOfFile(pfnGet, ODBC_SYSTEM_DSN, lpszDriverFile, lpszDescription, cbDescription))
+        return lpszDescription;
+    return lpszDriverFile;
 }

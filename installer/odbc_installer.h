@@ -35,6 +35,11 @@ typedef struct tagInstallerCall {
 void BeginInstallerCall(INSTALLER_CALL *pCall);
 void EndInstallerCall(const INSTALLER_CALL *pCall);
 
+/* TRUE when a read of lpszFilename that found nothing in the call's mode is to be asked again of
+ * the system's drivers: iODBC reads the user's odbcinst.ini alone in the user mode. */
+BOOL ReadSystemDriversToo(const INSTALLER_CALL *pCall, LPCSTR lpszFilename);
+void SetInstallerMode(UWORD wMode);
+
 /* The driver argument of SQLWriteDSNToIni for the bound installer: the file itself for
  * unixODBC's, which writes it as it stands; for one that takes only a registered driver's
  * description, that of the driver registered with this file (in lpszDescription), or the file

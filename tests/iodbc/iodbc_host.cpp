@@ -33,7 +33,8 @@ std::string ClientPrefix() {
 }
 
 IodbcHost::IodbcHost() {
-    env_.push_back(std::make_unique<testenv::ScopedEnv>("ODBCINSTINI", Drivers().string()));
+    // The drivers are the system's; the user has none of their own.
+    env_.push_back(std::make_unique<testenv::ScopedEnv>("ODBCINSTINI", (sandbox_.Root() / "home" / ".odbcinst.ini").string()));
     env_.push_back(std::make_unique<testenv::ScopedEnv>("SYSODBCINSTINI", Drivers().string()));
     env_.push_back(std::make_unique<testenv::ScopedEnv>("ODBCINI", sandbox_.UserIni().string()));
     env_.push_back(std::make_unique<testenv::ScopedEnv>("SYSODBCINI", sandbox_.SystemIni().string()));
