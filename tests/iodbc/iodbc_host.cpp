@@ -13,6 +13,7 @@ namespace {
 using ConfigDataSourceFn = BOOL (*)(HWND, WORD, LPCSTR, LPCSTR);
 using GetProfileStringFn = int (*)(LPCSTR, LPCSTR, LPCSTR, LPSTR, int, LPCSTR);
 using SetConfigModeFn = BOOL (*)(UWORD);
+using InstalledDriversFn = BOOL (*)(LPSTR, WORD, WORD*);
 using InstallerErrorFn = SQLRETURN (*)(WORD, DWORD*, LPSTR, WORD, WORD*);
 
 template <typename Fn>
@@ -58,6 +59,16 @@ std::string IodbcHost::ProfileString(UWORD mode, const std::string& section, con
         section.c_str(), key.c_str(), "<none>", value, sizeof value, "odbc.ini");
     Bind<SetConfigModeFn>(installer_, "SQLSetConfigMode")(ODBC_BOTH_DSN);
     return std::string(value, length > 0 ? static_cast<size_t>(length) : 0);
+}
+
+std::vector<std::string> IodbcHost::InstalledDrivers() const {
+    char list[4096] = {};
+    WORD length = 0;
+    std::vector<std::string> names;
+    if (!Bind<InstalledDriversFn>(installer_, "SQLGetInstalledDrivers")(list, sizeof list - 1, &length)) return names;
+    for (const char* name = list; *name != '\0' && name < list + sizeof list - 1; name += names.back().size() + 1)
+        names.emplace_back(name);
+    return names;
 }
 
 std::vector<odbcenv::InstallerError> IodbcHost::InstallerErrors() const {

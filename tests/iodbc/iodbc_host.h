@@ -30,6 +30,8 @@ public:
     BOOL ConfigDataSource(WORD request, const std::vector<std::string>& pairs) const;
     // iODBC's SQLGetPrivateProfileString of odbc.ini in the given configuration mode.
     std::string ProfileString(UWORD mode, const std::string& section, const std::string& key) const;
+    // The drivers iODBC's SQLGetInstalledDrivers lists (those its [ODBC Drivers] names).
+    std::vector<std::string> InstalledDrivers() const;
     // iODBC's error queue after a call, oldest first, from its SQLInstallerError.
     std::vector<odbcenv::InstallerError> InstallerErrors() const;
 
