@@ -101,7 +101,8 @@ static BOOL RemoveDsn(HWND hwndParent)
     if (!LockDataSources(&hLock))
         return FALSE;
     BOOL fResult = RemoveStoredDsn(hwndParent);
-    UnlockDataSources(hLock);
+    if (!UnlockDataSources(hLock))
+        fResult = FALSE;
     return fResult;
 }
 
@@ -140,6 +141,7 @@ static BOOL ConfigDsnInContext(HWND hwndParent, WORD fRequest, LPCSTR lpszDriver
     BOOL fResult = TRUE;
 
     ClearSetupError();
+    ForgetDataSourceFileName();
     ghAttributes = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DsnAttributes));
     if (ghAttributes != NULL) {
         gpAttributes = (DsnAttributes *)GlobalLock(ghAttributes);
@@ -173,6 +175,7 @@ static BOOL ConfigDsnInContext(HWND hwndParent, WORD fRequest, LPCSTR lpszDriver
     GlobalFree(ghAttributes);
     ghAttributes = NULL;
     gpAttributes = NULL;
+    ForgetDataSourceFileName();
     if (!fResult)
         PostSetupError();
     return fResult;

@@ -17,7 +17,11 @@
 #define SETUP_ERROR_NOT_REMOVED "The data source '%s' could not be removed."
 #define SETUP_ERROR_NO_DIALOG "The DSN Setup dialog cannot be shown: there is no one to ask through this window."
 #define SETUP_ERROR_CANCELLED "The setup of the data source was cancelled."
+#define SETUP_ERROR_NOT_REPLACED "The file of data sources '%s' could not be replaced with its new contents."
 #define SETUP_ERROR_NOT_LOCKED "The file of data sources '%s' could not be locked for writing."
+#define SETUP_ERROR_MODE_UNSEEN                                                                     \
+    "The ODBC installer keeps its configuration locked while it runs the setup (unixODBC does so from "  \
+    "2.3.13), and which odbc.ini this request is for could not be seen; nothing was written."
 #define SETUP_ERROR_FAILED "The data source could not be set up."
 
 /* Forgets what an earlier call recorded. */

@@ -432,6 +432,7 @@ BOOL StoreDsn(HWND hwndOwner)
     if (!LockDataSources(&hLock))
         return FALSE;
     BOOL fResult = WriteDataSource(hwndOwner, pDriver->value);
-    UnlockDataSources(hLock);
+    if (!UnlockDataSources(hLock))
+        fResult = FALSE;
     return fResult;
 }

@@ -21,10 +21,37 @@ FARPROC GetInstallerProc(LPCSTR lpszName);
  * do without. NULL when the library does not load or lacks the function. */
 FARPROC FindInstallerProc(LPCSTR lpszName);
 
+/* The file name under which the installer's functions find the data-source file of its
+ * configuration mode. */
+#define ODBC_INI_NAME "odbc.ini"
+
 /* The odbc.ini file that the installer's data-source functions read and write now, as the
  * installer itself names it: the system file in its system configuration mode, else the user's.
  * FALSE when the installer cannot say or the name does not fit `cbFile` bytes. */
 BOOL GetDataSourceFileName(LPSTR lpszFile, DWORD cbFile, BOOL *pfSystem);
+
+/* The reading function of an installer that holds its configuration lock across ConfigDSN:
+ * SQLGetPrivateProfileString's own, without the lock. unixODBC exports it from 2.3.13, the
+ * release that began to hold the lock, and no installer without that lock has it. */
+#define INSTALLER_UNLOCKED_READ "__SQLGetPrivateProfileStringNL"
+
+/* TRUE when the bound installer holds its (not recursive) configuration lock across ConfigDSN,
+ * as its unlocked reading function shows: its functions that take that lock would wait for ever
+ * when called from inside ConfigDSN, so the library's four installer functions then read through
+ * the unlocked one and write to the data-source file by its full name. */
+BOOL InstallerHoldsConfigLock(void);
+
+/* While a request works on a copy of the data-source file, the installer functions read and
+ * write the copy by its full name in place of the file of the mode, and GetDataSourceFileName
+ * names it. ClearDataSourceFileCopy ends that and tells whether anything was written to the copy. */
+void SetDataSourceFileCopy(LPCSTR lpszCopy, BOOL fSystem);
+BOOL ClearDataSourceFileCopy(void);
+BOOL DataSourceFileCopyInUse(void);
+void NoteDataSourceFileWrite(void);
+
+/* Forgets which data-source file a locking installer was seen to use: called as each ConfigDSN
+ * call begins and ends, since the mode holds for one call. */
+void ForgetDataSourceFileName(void);
 
 /* What a call of an installer function keeps of the installer's state: iODBC's installer
  * forgets its configuration mode after each call, which the library then sets again. */
@@ -45,6 +72,16 @@ void SetInstallerMode(UWORD wMode);
  * description, that of the driver registered with this file (in lpszDescription), or the file
  * when no driver is. */
 LPCSTR DriverForInstaller(LPCSTR lpszDriverFile, LPSTR lpszDescription, DWORD cbDescription);
+
+/* TRUE for an installer other than unixODBC's (iODBC's): it lists each data source in the
+ * DATA_SOURCE_LIST section of odbc.ini under its driver's description, and it keeps the address
+ * of a posted error text rather than a copy. */
+BOOL InstallerListsDataSources(void);
+#define DATA_SOURCE_LIST "ODBC Data Sources"
+
+/* FALSE when the installer would take a file of that full name for another: iODBC's takes any
+ * name that holds "odbc.ini" or "odbcinst.ini" for that file of its mode. */
+BOOL InstallerWritesNamedFile(LPCSTR lpszFile);
 
 /* Room for one value that the installer reads back. */
 #define ATTR_VALUE_SIZE_FOR_INSTALLER 1025

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "errno_status.h"
+#include "file_time.h"
 #include "module_names.h"
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <unordered_set>
 
 namespace {
@@ -192,4 +194,57 @@ DWORD WINAPI GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBu
     }
     SetLastError(ERROR_SUCCESS);
     return static_cast<DWORD>(full.size());
+}
+
+BOOL WINAPI GetFileInformationByHandle(HANDLE hFile, LPBY_HANDLE_FILE_INFORMATION lpFileInformation) {
+    int descriptor = Files().Descriptor(hFile);
+    struct stat status {};
+    if (descriptor == -1 || lpFileInformation == nullptr) {
+        SetLastError(descriptor == -1 ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (fstat(descriptor, &status) != 0) {
+        talwin::SetLastErrorFromErrno(errno);
+        return FALSE;
+    }
+    auto size = static_cast<unsigned long long>(status.st_size);
+    auto index = static_cast<unsigned long long>(status.st_ino);
+    auto volume = static_cast<unsigned long long>(status.st_dev);
+    BY_HANDLE_FILE_INFORMATION info;
+    std::memset(&info, 0, sizeof info);
+    info.dwFileAttributes = S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    info.ftCreationTime = talwin::ToFileTime(status.st_ctim);
+    info.ftLastAccessTime = talwin::ToFileTime(status.st_atim);
+    info.ftLastWriteTime = talwin::ToFileTime(status.st_mtim);
+    // A device number wider than 32 bits folds into the serial; the file index keeps all 64.
+    info.dwVolumeSerialNumber = static_cast<DWORD>(volume ^ (volume >> 32));
+    info.nFileSizeHigh = static_cast<DWORD>(size >> 32);
+    info.nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
+    info.nNumberOfLinks = static_cast<DWORD>(status.st_nlink);
+    info.nFileIndexHigh = static_cast<DWORD>(index >> 32);
+    info.nFileIndexLow = static_cast<DWORD>(index & 0xFFFFFFFFu);
+    *lpFileInformation = info;
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+DWORD WINAPI GetFinalPathNameByHandleA(HANDLE hFile, LPSTR lpszFilePath, DWORD cchFilePath, DWORD dwFlags) {
+    (void)dwFlags;
+    int descriptor = Files().Descriptor(hFile);
+    if (descriptor == -1) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    std::error_code error;
+    const std::string path =
+        std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(descriptor), error).string();
+    if (error || path.empty() || path[0] != '/') {
+        SetLastError(error ? talwin::Win32ErrorFromErrno(error.value()) : ERROR_NOT_SUPPORTED);
+        return 0;
+    }
+    // As Win32: the length without the NUL when it fits, else the room it needs.
+    if (lpszFilePath == nullptr || path.size() + 1 > cchFilePath) return static_cast<DWORD>(path.size() + 1);
+    std::memcpy(lpszFilePath, path.c_str(), path.size() + 1);
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(path.size());
 }

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "errno_status.h"
+#include "file_time.h"
 #include "linux_path.h"
 
 #include <dirent.h>
@@ -105,23 +106,13 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
     return p == pattern.size() && n == name.size();
 }
 
-// Win32 counts 100-nanosecond steps from 1601; Linux counts seconds from 1970.
-FILETIME ToFileTime(const struct timespec& time) {
-    constexpr unsigned long long kSecondsFrom1601To1970 = 11644473600ULL;
-    unsigned long long ticks = 0;
-    if (time.tv_sec >= 0)
-        ticks = (static_cast<unsigned long long>(time.tv_sec) + kSecondsFrom1601To1970) * 10000000ULL +
-                static_cast<unsigned long long>(time.tv_nsec) / 100;
-    return FILETIME{static_cast<DWORD>(ticks & 0xFFFFFFFFu), static_cast<DWORD>(ticks >> 32)};
-}
-
 WIN32_FIND_DATAA Describe(std::string_view name, const struct stat& status) {
     WIN32_FIND_DATAA data;
     std::memset(&data, 0, sizeof data);
     data.dwFileAttributes = S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
-    data.ftCreationTime = ToFileTime(status.st_ctim);
-    data.ftLastAccessTime = ToFileTime(status.st_atim);
-    data.ftLastWriteTime = ToFileTime(status.st_mtim);
+    data.ftCreationTime = talwin::ToFileTime(status.st_ctim);
+    data.ftLastAccessTime = talwin::ToFileTime(status.st_atim);
+    data.ftLastWriteTime = talwin::ToFileTime(status.st_mtim);
     auto size = S_ISDIR(status.st_mode) ? 0ULL : static_cast<unsigned long long>(status.st_size);
     data.nFileSizeHigh = static_cast<DWORD>(size >> 32);
     data.nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
