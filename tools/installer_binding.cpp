@@ -6,6 +6,8 @@
 //
 // iODBC's installer sets its configuration mode back to "both" at the end of each profile call;
 // the mode the tools set is therefore set again before each such call, as unixODBC keeps it.
+#include "odbc_paths.h"
+
 #include <settings.h>
 
 #include <odbcinst.h>
@@ -72,6 +74,12 @@ void RestoreConfigMode() {
 }
 
 }  // namespace
+
+namespace kstr::tools {
+
+bool UsesIodbc() { return Installer().iodbc; }
+
+}  // namespace kstr::tools
 
 #pragma GCC visibility push(hidden)
 extern "C" {

@@ -48,8 +48,11 @@ bool NameInstalledDriver(std::string_view name) {
     return false;
 }
 
-// Takes the driver's line out of [ODBC Drivers], and the section with the last line.
+// Takes the driver's line out of [ODBC Drivers], and the section with the last line. iODBC's
+// SQLRemoveDriver takes the line out itself and leaves the section, which its installer cannot
+// delete safely when it opens the file (it reads before the file's first entry).
 void UnnameInstalledDriver(std::string_view name) {
+    if (kstr::tools::UsesIodbc()) return;
     const std::string text(name);
     SQLWritePrivateProfileString(kInstalledDrivers, text.c_str(), nullptr, kDriversFile);
     char names[4096] = {};
