@@ -106,6 +106,26 @@ static BOOL RemoveDsn(HWND hwndParent)
     return fResult;
 }
 
+/* The dialog could not be shown. A device that cannot show it (a terminal that cannot draw)
+ * is named in the system's description of the error, which the user reads after ours. */
+static void ReportNoDialog(DWORD dwError)
+{
+    char szText[ATTR_VALUE_SIZE];
+    char szWhy[ATTR_VALUE_SIZE];
+
+    CopyText(szText, SETUP_ERROR_NO_DIALOG, ATTR_VALUE_MAX);
+    if (dwError == ERROR_DEVICE_NOT_AVAILABLE &&
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, dwError, 0, szWhy,
+                       sizeof(szWhy), NULL) > 0) {
+        size_t nLength = strlen(szWhy);
+        while (nLength > 0 && (szWhy[nLength - 1] == '\n' || szWhy[nLength - 1] == '\r'))
+            szWhy[--nLength] = '\0';
+        AppendText(szText, " ", ATTR_VALUE_MAX);
+        AppendText(szText, szWhy, ATTR_VALUE_MAX);
+    }
+    SetSetupError(ODBC_ERROR_INVALID_HWND, szText);
+}
+
 static BOOL AddOrConfigureDsn(HWND hwndParent, WORD fRequest, LPCSTR lpszDriver)
 {
     gszDriver = lpszDriver;
@@ -123,12 +143,13 @@ static BOOL AddOrConfigureDsn(HWND hwndParent, WORD fRequest, LPCSTR lpszDriver)
         Ctl3dRegister(ghInstance);
         INT_PTR nResult = DialogBoxParamA(ghInstance, MAKEINTRESOURCEA(DLG_SETUP), hwndParent,
                                           SetupDlgProc, 0);
+        DWORD dwDialogError = GetLastError();
         Ctl3dUnregister(ghInstance);
         if (nResult == IDOK)
             return TRUE;
         /* -1: the dialog could not be made; 0: the parent window is not one it can have. */
         if (nResult == -1 || nResult == 0)
-            SetSetupError(ODBC_ERROR_INVALID_HWND, SETUP_ERROR_NO_DIALOG);
+            ReportNoDialog(nResult == -1 ? dwDialogError : ERROR_SUCCESS);
         else if (nResult == IDCANCEL)
             SetSetupError(ODBC_ERROR_USER_CANCELED, SETUP_ERROR_CANCELLED);
         return FALSE;
@@ -141,7 +162,7 @@ static BOOL ConfigDsnInContext(HWND hwndParent, WORD fRequest, LPCSTR lpszDriver
     BOOL fResult = TRUE;
 
     ClearSetupError();
-    ForgetDataSourceFileName();
+    BeginDataSourceRequest();
     ghAttributes = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DsnAttributes));
     if (ghAttributes != NULL) {
         gpAttributes = (DsnAttributes *)GlobalLock(ghAttributes);
@@ -175,7 +196,7 @@ static BOOL ConfigDsnInContext(HWND hwndParent, WORD fRequest, LPCSTR lpszDriver
     GlobalFree(ghAttributes);
     ghAttributes = NULL;
     gpAttributes = NULL;
-    ForgetDataSourceFileName();
+    EndDataSourceRequest();
     if (!fResult)
         PostSetupError();
     return fResult;

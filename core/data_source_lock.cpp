@@ -15,11 +15,13 @@
  * request may take many turns; beyond this many something else is wrong. */
 #define LOCK_TRIES 10000
 
-/* A copy is named after the file: "<file>.kestrine-<process>.<time>". */
+/* A copy is named after its file and lies beside it: ".kestrine-<file>-<process>.<time>", the
+ * file's name given as a number, since the installers take a name that holds "odbc.ini" for the
+ * file of their mode and one that holds "odbcinst" for their drivers' registry. */
 static const CHAR szCopyMark[] = ".kestrine-";
 
 /* The copy of the current request and the file it replaces. */
-static CHAR gszCopy[DATA_SOURCE_FILE_SIZE + 32];
+static CHAR gszCopy[DATA_SOURCE_FILE_SIZE + 64];
 static CHAR gszTarget[DATA_SOURCE_FILE_SIZE];
 
 static BOOL SameFile(HANDLE hFirst, HANDLE hSecond)
@@ -46,15 +48,32 @@ static BOOL NameStillLocked(LPCSTR lpszFile, HANDLE hLocked)
     return fSame;
 }
 
-/* Whether a file name of the file's folder is one of its copies: the file's name, the mark, and
- * the two numbers. */
-static BOOL IsCopyName(LPCSTR lpszName, LPCSTR lpszTargetName)
+/* FNV-1a of the file's own name, in hexadecimal: letters that can spell neither name. */
+static void NameOfFile(LPCSTR lpszTarget, LPSTR lpszNumber, size_t cbNumber)
 {
-    size_t cbTarget = strlen(lpszTargetName);
-    if (strncmp(lpszName, lpszTargetName, cbTarget) != 0 ||
-        strncmp(lpszName + cbTarget, szCopyMark, sizeof(szCopyMark) - 1) != 0)
+    const char *pszSlash = strrchr(lpszTarget, '/');
+    unsigned long long nHash = 1469598103934665603ULL;
+    for (const char *p = pszSlash == NULL ? lpszTarget : pszSlash + 1; *p != '\0'; p++) {
+        nHash ^= (unsigned char)*p;
+        nHash *= 1099511628211ULL;
+    }
+    snprintf(lpszNumber, cbNumber, "%016llx", nHash);
+}
+
+static BOOL NamesAnInstallerFile(LPCSTR lpszPath)
+{
+    return strstr(lpszPath, "odbc.ini") != NULL || strstr(lpszPath, "ODBC.INI") != NULL ||
+           strstr(lpszPath, "odbcinst") != NULL || strstr(lpszPath, "ODBCINST") != NULL;
+}
+
+/* Whether a file name of the folder is a copy of this file: the mark, the file's number, a dash,
+ * and two numbers. */
+static BOOL IsCopyName(LPCSTR lpszName, LPCSTR lpszPrefix)
+{
+    size_t cbPrefix = strlen(lpszPrefix);
+    if (strncmp(lpszName, lpszPrefix, cbPrefix) != 0)
         return FALSE;
-    const char *p = lpszName + cbTarget + sizeof(szCopyMark) - 1;
+    const char *p = lpszName + cbPrefix;
     int nDots = 0;
     if (*p == '\0')
         return FALSE;
@@ -68,27 +87,22 @@ static BOOL IsCopyName(LPCSTR lpszName, LPCSTR lpszTargetName)
 }
 
 /* Copies left by requests that were killed before they ended: nobody else works on the file
- * while this request holds its lock, so every one of them is stale. */
-static void RemoveStaleCopies(LPCSTR lpszTarget)
+ * while this request holds its lock, so every one of them is stale. `lpszFolder` ends in "/". */
+static void RemoveStaleCopies(LPCSTR lpszFolder, LPCSTR lpszPrefix)
 {
-    CHAR szPattern[DATA_SOURCE_FILE_SIZE + 16];
-    CHAR szStale[DATA_SOURCE_FILE_SIZE + 272];
+    CHAR szPattern[DATA_SOURCE_FILE_SIZE + 64];
+    CHAR szStale[DATA_SOURCE_FILE_SIZE + 320];
     WIN32_FIND_DATAA found;
 
-    const char *pszSlash = strrchr(lpszTarget, '/');
-    if (pszSlash == NULL)
-        return;
-    size_t cbFolder = (size_t)(pszSlash - lpszTarget) + 1;
-    if (snprintf(szPattern, sizeof(szPattern), "%s%s*", lpszTarget, szCopyMark) >= (int)sizeof(szPattern))
+    if (snprintf(szPattern, sizeof(szPattern), "%s%s*", lpszFolder, lpszPrefix) >= (int)sizeof(szPattern))
         return;
     HANDLE hFind = FindFirstFileA(szPattern, &found);
     if (hFind == INVALID_HANDLE_VALUE)
         return;
     do {
-        if (!IsCopyName(found.cFileName, pszSlash + 1) || cbFolder + strlen(found.cFileName) >= sizeof(szStale))
+        if (!IsCopyName(found.cFileName, lpszPrefix) ||
+            snprintf(szStale, sizeof(szStale), "%s%s", lpszFolder, found.cFileName) >= (int)sizeof(szStale))
             continue;
-        memcpy(szStale, lpszTarget, cbFolder);
-        strcpy(szStale + cbFolder, found.cFileName);
         DeleteFileA(szStale);
     } while (FindNextFileA(hFind, &found));
     FindClose(hFind);
@@ -101,24 +115,50 @@ static void RemoveStaleCopies(LPCSTR lpszTarget)
  * it always does. */
 static void BeginCopy(HANDLE hLocked, BOOL fSystem)
 {
+    CHAR szFolder[DATA_SOURCE_FILE_SIZE];
+    CHAR szNumber[20];
+    CHAR szPrefix[48];
+
     gszCopy[0] = '\0';
     DWORD nLength = GetFinalPathNameByHandleA(hLocked, gszTarget, sizeof(gszTarget), 0);
-    if (nLength == 0 || nLength >= sizeof(gszTarget))
+    const char *pszSlash = strrchr(gszTarget, '/');
+    if (nLength == 0 || nLength >= sizeof(gszTarget) || pszSlash == NULL)
         return;
-    RemoveStaleCopies(gszTarget);
+    size_t cbFolder = (size_t)(pszSlash - gszTarget) + 1;
+    memcpy(szFolder, gszTarget, cbFolder);
+    szFolder[cbFolder] = '\0';
+    if (NamesAnInstallerFile(szFolder))
+        return;
+    NameOfFile(gszTarget, szNumber, sizeof(szNumber));
+    snprintf(szPrefix, sizeof(szPrefix), "%s%s-", szCopyMark, szNumber);
+    RemoveStaleCopies(szFolder, szPrefix);
+
     /* A name of its own for each request, even of a process that loads the library anew for
      * each: the installer keeps what it read of a file by its name for a while, and must never
      * answer from an earlier request's copy. */
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
     unsigned long long nNow = ((unsigned long long)now.dwHighDateTime << 32) | now.dwLowDateTime;
-    int nCopy = snprintf(gszCopy, sizeof(gszCopy), "%s%s%lu.%llu", gszTarget, szCopyMark,
+    int nCopy = snprintf(gszCopy, sizeof(gszCopy), "%s%s%lu.%llu", szFolder, szPrefix,
                          (unsigned long)GetCurrentProcessId(), nNow);
     if (nCopy < 0 || nCopy >= (int)sizeof(gszCopy) || !CopyFileA(gszTarget, gszCopy, TRUE)) {
         gszCopy[0] = '\0';
         return;
     }
     SetDataSourceFileCopy(gszCopy, fSystem);
+}
+
+/* The copy's data is on disk before it takes the file's name, so that a power loss leaves the
+ * old file or the whole new one. */
+static BOOL FlushCopy(void)
+{
+    HANDLE hCopy = CreateFileA(gszCopy, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, NULL);
+    if (hCopy == INVALID_HANDLE_VALUE)
+        return FALSE;
+    BOOL fFlushed = FlushFileBuffers(hCopy);
+    CloseHandle(hCopy);
+    return fFlushed;
 }
 
 /* The copy takes the file's place once it is on disk; a copy nothing was written to goes. */
@@ -128,7 +168,7 @@ static BOOL FinishCopy(void)
         return TRUE;
     BOOL fWritten = ClearDataSourceFileCopy();
     BOOL fResult = TRUE;
-    if (fWritten && !MoveFileExA(gszCopy, gszTarget, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (fWritten && (!FlushCopy() || !MoveFileExA(gszCopy, gszTarget, MOVEFILE_REPLACE_EXISTING))) {
         SetSetupErrorFormat(ODBC_ERROR_REQUEST_FAILED, SETUP_ERROR_NOT_REPLACED, gszTarget);
         fResult = FALSE;
     }

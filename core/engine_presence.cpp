@@ -2,6 +2,7 @@
 
 #include "core/config_dsn.h"
 #include "core/setup_error.h"
+#include "dialogs/dialog_routines.h"
 #include "engine/status_text.h"
 #include "engine/utility_ifc.h"
 #include "loader/vtex_ifc.h"
@@ -47,8 +48,7 @@ static void RecordNoEngine(void)
     memset(szStatus, 0, sizeof(szStatus));
     if (gwPresenceStatus != 0) {
         szStatus[0] = ' ';
-        KstrGetStatusText(gwPresenceStatus, szStatus + 1, 1);
-        szStatus[STATUS_TEXT_BUFFER_SIZE] = '\0';
+        GetEngineStatusText(gwPresenceStatus, szStatus + 1);
         if (szStatus[1] == '\0')
             szStatus[0] = '\0';
     }

@@ -5,6 +5,7 @@
 #include "core/driver_key.h"
 #include "core/setup_error.h"
 #include "core/text.h"
+#include "dialogs/dialog_routines.h"
 #include "engine/catalogue.h"
 #include "engine/status_text.h"
 #include "installer/odbc_installer.h"
@@ -151,16 +152,13 @@ static BOOL CheckDatabase(HWND hwndOwner, LPCSTR lpszCaption)
         return TRUE;
 
     char szStatus[STATUS_TEXT_BUFFER_SIZE];
-    memset(szStatus, 0, sizeof(szStatus));
-    KstrGetStatusText(wStatus, szStatus, 1);
-    szStatus[STATUS_TEXT_BUFFER_SIZE - 1] = '\0';
+    GetEngineStatusText(wStatus, szStatus);
     SetSetupErrorMessage(wStatus == STATUS_NO_MEMORY ? ODBC_ERROR_OUT_OF_MEM : ODBC_ERROR_INVALID_KEYWORD_VALUE,
                          IDS_LOOKUP_DATABASE_FAILED, NULL, szStatus);
 
     if (hwndOwner != NULL) {
         char szMessage[ATTR_VALUE_SIZE];
-        LoadStringA(ghInstance, IDS_LOOKUP_DATABASE_FAILED, szMessage, sizeof(szMessage));
-        AppendText(szMessage, szStatus, ATTR_VALUE_MAX);
+        ComposeStatusMessage(IDS_LOOKUP_DATABASE_FAILED, szStatus, szMessage);
         MessageBoxA(hwndOwner, szMessage, lpszCaption, MB_ICONERROR);
     }
     return FALSE;

@@ -15,12 +15,10 @@
 #include "dialogs/dialog_routines.h"
 #include "dialogs/setup_dialog.h"
 #include "engine/catalogue.h"
-#include "engine/status_text.h"
 #include "resources/resource.h"
 
 #include <string.h>
 
-#define HELP_FILE "Talsetup.hlp"
 #define HELP_CONTEXT_CREATE 0
 #define DATABASE_NAME_LIMIT 20
 #define DICTIONARY_LIMIT 255
@@ -28,12 +26,6 @@
 /* The most selected entries that are read at once. */
 #define SELECTION_MAX 512
 #define DICTIONARY_PATTERN "\\*.ddf"
-
-/* Engine statuses of a create request that have a message of their own. */
-#define STATUS_DICTIONARY_FILES_EXIST 290
-#define STATUS_DUPLICATE_DATABASE 2303
-#define STATUS_DICTIONARY_PATH_MISSING 2305
-#define STATUS_DICTIONARY_SHARED 2313
 
 /* The state of the one Create Database dialog, cleared each time it opens. */
 static BOOL gfNameGiven = FALSE;
@@ -189,9 +181,10 @@ static BOOL JoinLocations(HWND hDlg, LPSTR lpszJoined)
     return TRUE;
 }
 
-/* Whether the engine is to create the dictionary files of an unbound database: asked only when
- * its folder exists and holds none. FALSE when the user cancelled (or could not be asked). */
-static BOOL DecideUnboundDictionary(HWND hDlg, LPCSTR lpszDictionary)
+/* Sets the createDictionary flag of an unbound database: the user is asked only when its folder
+ * exists and holds no dictionary files, and Yes sets it. FALSE when the user cancelled (or
+ * could not be asked): nothing is to be sent. */
+static BOOL AskAndSetCreateDictionary(HWND hDlg, LPCSTR lpszDictionary)
 {
     char szPattern[ATTR_VALUE_SIZE + sizeof(DICTIONARY_PATTERN)];
     WIN32_FIND_DATAA findData;
@@ -235,9 +228,6 @@ static BYTE SelectedSecurityPolicy(HWND hDlg)
 
 static void ReportCreateFailure(HWND hDlg, WORD wStatus)
 {
-    char szStatus[STATUS_TEXT_BUFFER_SIZE];
-    char szMessage[ATTR_VALUE_SIZE];
-
     switch (wStatus) {
     case STATUS_DUPLICATE_DATABASE:
         ShowStringMessage(hDlg, IDS_DUPLICATE_DATABASE, MB_OK | MB_ICONERROR);
@@ -253,12 +243,7 @@ static void ReportCreateFailure(HWND hDlg, WORD wStatus)
         ShowStringMessage(hDlg, IDS_DICTIONARY_FILES_EXIST, MB_OK | MB_ICONINFORMATION);
         return;
     default:
-        memset(szStatus, 0, sizeof(szStatus));
-        KstrGetStatusText(wStatus, szStatus, 1);
-        szStatus[STATUS_TEXT_BUFFER_SIZE - 1] = '\0';
-        LoadStringA(ghInstance, IDS_CREATE_DATABASE_FAILED, szMessage, sizeof(szMessage));
-        AppendText(szMessage, szStatus, ATTR_VALUE_MAX);
-        ShowMessage(hDlg, szMessage, MB_OK | MB_ICONERROR);
+        ShowStatusMessage(hDlg, IDS_CREATE_DATABASE_FAILED, wStatus, MB_OK | MB_ICONERROR);
         return;
     }
 }
@@ -278,6 +263,13 @@ static void CreateDatabase(HWND hDlg)
     GetDlgItemTextA(hDlg, IDC_DATABASE_NAME, lpszName, ATTR_VALUE_SIZE);
     lpszDictionary[0] = '\0';
     GetDlgItemTextA(hDlg, IDC_DICTIONARY, lpszDictionary, ATTR_VALUE_SIZE);
+    /* The dictionary location is also one of the data file locations, which reach the engine
+     * joined by ";": a ";" of its own would split it into two locations. */
+    if (strchr(lpszDictionary, ';') != NULL) {
+        ShowStringMessage(hDlg, IDS_DICTIONARY_HOLDS_SEPARATOR, MB_OK | MB_ICONERROR);
+        ShowCursorById(IDC_ARROW);
+        return;
+    }
 
     lpszDataLocations[0] = '\0';
     if (!JoinLocations(hDlg, szLocations)) {
@@ -292,7 +284,7 @@ static void CreateDatabase(HWND hDlg)
     if (IsDlgButtonChecked(hDlg, IDC_BOUND) == BST_CHECKED) {
         gDatabaseFlags.bound = 1;
         gDatabaseFlags.createDictionary = 1;
-    } else if (!DecideUnboundDictionary(hDlg, lpszDictionary)) {
+    } else if (!AskAndSetCreateDictionary(hDlg, lpszDictionary)) {
         ShowCursorById(IDC_ARROW);
         return;
     }

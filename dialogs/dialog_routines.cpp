@@ -1,6 +1,8 @@
 #include "dialogs/dialog_routines.h"
 
 #include "core/config_dsn.h"
+#include "core/text.h"
+#include "engine/status_text.h"
 #include "resources/resource.h"
 
 #include <string.h>
@@ -29,6 +31,30 @@ int ShowCaptionedMessage(HWND hDlg, UINT uStringId, UINT uCaptionId, UINT uFlags
     LoadStringA(ghInstance, uStringId, szText, sizeof(szText));
     LoadStringA(ghInstance, uCaptionId, szCaption, sizeof(szCaption));
     return MessageBoxA(hDlg, szText, szCaption, uFlags);
+}
+
+void GetEngineStatusText(WORD wStatus, LPSTR lpszStatus)
+{
+    memset(lpszStatus, 0, STATUS_TEXT_BUFFER_SIZE);
+    KstrGetStatusText(wStatus, lpszStatus, 1);
+    lpszStatus[STATUS_TEXT_BUFFER_SIZE - 1] = '\0';
+}
+
+void ComposeStatusMessage(UINT uSentenceId, LPCSTR lpszStatus, LPSTR lpszMessage)
+{
+    lpszMessage[0] = '\0';
+    LoadStringA(ghInstance, uSentenceId, lpszMessage, ATTR_VALUE_SIZE);
+    AppendText(lpszMessage, lpszStatus, ATTR_VALUE_MAX);
+}
+
+int ShowStatusMessage(HWND hDlg, UINT uSentenceId, WORD wStatus, UINT uFlags)
+{
+    char szStatus[STATUS_TEXT_BUFFER_SIZE];
+    char szMessage[ATTR_VALUE_SIZE];
+
+    GetEngineStatusText(wStatus, szStatus);
+    ComposeStatusMessage(uSentenceId, szStatus, szMessage);
+    return ShowMessage(hDlg, szMessage, uFlags);
 }
 
 BOOL HandleFrameMessage(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, INT_PTR *pnResult)

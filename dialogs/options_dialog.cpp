@@ -13,7 +13,6 @@
 #include <string.h>
 
 #define ODBCINST_INI "odbcinst.ini"
-#define HELP_FILE "Talsetup.hlp"
 #define HELP_CONTEXT_OPTIONS 1
 
 #define TRANSLATORS_SECTION "ODBC Translators"

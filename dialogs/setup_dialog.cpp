@@ -13,7 +13,6 @@
 #include "dialogs/options_dialog.h"
 #include "dialogs/test_connection.h"
 #include "engine/catalogue.h"
-#include "engine/status_text.h"
 #include "installer/odbc_installer.h"
 #include "resources/resource.h"
 
@@ -21,7 +20,6 @@
 #include <string.h>
 
 #define ODBC_INI "odbc.ini"
-#define HELP_FILE "Talsetup.hlp"
 #define HELP_CONTEXT_SETUP 4
 #define DSN_NAME_LIMIT 32
 #define DESCRIPTION_LIMIT 80
@@ -70,15 +68,7 @@ static void UpdateButtons(HWND hDlg)
 /* A catalogue request failed: the fixed sentence and the engine's text for its status. */
 static void ReportCatalogueFailure(HWND hDlg, WORD wStatus)
 {
-    char szStatus[STATUS_TEXT_BUFFER_SIZE];
-    char szMessage[ATTR_VALUE_SIZE];
-
-    memset(szStatus, 0, sizeof(szStatus));
-    KstrGetStatusText(wStatus, szStatus, 1);
-    szStatus[STATUS_TEXT_BUFFER_SIZE - 1] = '\0';
-    LoadStringA(ghInstance, IDS_LIST_DATABASES_FAILED, szMessage, sizeof(szMessage));
-    AppendText(szMessage, szStatus, ATTR_VALUE_MAX);
-    ShowMessage(hDlg, szMessage, MB_ICONERROR);
+    ShowStatusMessage(hDlg, IDS_LIST_DATABASES_FAILED, wStatus, MB_ICONERROR);
 }
 
 /* The entry of the database box that holds exactly this name, case not regarded, or CB_ERR.

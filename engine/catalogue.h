@@ -33,6 +33,11 @@
 
 #define STATUS_NO_MEMORY 222
 #define STATUS_LIST_TRUNCATED 2300
+/* Statuses of a create request that the Create Database dialog answers with a message of its own. */
+#define STATUS_DICTIONARY_FILES_EXIST 290
+#define STATUS_DUPLICATE_DATABASE 2303
+#define STATUS_DICTIONARY_PATH_MISSING 2305
+#define STATUS_DICTIONARY_SHARED 2313
 #define DATABASE_NAME_SLOT 20
 
 /* The name buffer that GetNamedDatabaseInfo fills: 512 characters and a NUL. */

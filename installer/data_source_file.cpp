@@ -14,8 +14,11 @@
  * user mode, the system's alone in the system mode, the user's and then the system's in the mode
  * of both. Another program may open one of the files at that very moment; an answer of two files
  * is therefore asked again, and taken for the mode of both (whose writes go to the user's file)
- * only when it stays so. The answer holds for one ConfigDSN call, under whose lock the mode
- * cannot change. */
+ * only when it stays so.
+ *
+ * Within a ConfigDSN call (BeginDataSourceRequest to EndDataSourceRequest) the file is named once
+ * and kept: the mode that SQLConfigDataSource set is the request's, whatever the installer does to
+ * it later. */
 #include "installer/odbc_installer.h"
 
 #include <talwin/file_opens.h>
@@ -43,6 +46,7 @@ static const CHAR szIodbcUserFile[] = "/.odbc.ini";
 static CHAR gszRequestFile[INSTALLER_FILE_NAME_SIZE];
 static BOOL gfRequestFileKnown = FALSE;
 static BOOL gfRequestFileSystem = FALSE;
+static BOOL gfInRequest = FALSE;
 
 /* The copy of the data-source file that the current request works on, when it works on one. */
 static CHAR gszFileCopy[INSTALLER_FILE_NAME_SIZE];
@@ -86,7 +90,7 @@ BOOL InstallerHoldsConfigLock(void)
     return FindInstallerProc(INSTALLER_UNLOCKED_READ) != NULL;
 }
 
-void ForgetDataSourceFileName(void)
+static void ForgetDataSourceFileName(void)
 {
     gfRequestFileKnown = FALSE;
     gszRequestFile[0] = '\0';
@@ -160,31 +164,63 @@ static int WatchConfigMode(LPCSTR lpszUserFile, LPCSTR lpszSystemFile)
     return ODBC_BOTH_DSN;
 }
 
-static BOOL WatchedDataSourceFileName(LPSTR lpszFile, DWORD cbFile, BOOL *pfSystem)
+/* The file as the installer's mode names it now: watched on a locking installer, asked of the
+ * others. */
+static BOOL FindDataSourceFileName(LPSTR lpszName, DWORD cbName, BOOL *pfSystem)
 {
     CHAR szUser[INSTALLER_FILE_NAME_SIZE];
     CHAR szSystem[INSTALLER_FILE_NAME_SIZE];
+    BOOL fUnixOdbc = FindInstallerProc("_odbcinst_UserINI") != NULL;
+    int nMode;
 
-    if (!gfRequestFileKnown) {
+    if (fUnixOdbc && InstallerHoldsConfigLock()) {
         if (!UnixOdbcFileName(FALSE, szUser, sizeof(szUser)) || !UnixOdbcFileName(TRUE, szSystem, sizeof(szSystem)))
             return FALSE;
-        int nMode = WatchConfigMode(szUser, szSystem);
+        nMode = WatchConfigMode(szUser, szSystem);
         if (nMode < 0)
             return FALSE;
-        gfRequestFileSystem = nMode == ODBC_SYSTEM_DSN;
-        strcpy(gszRequestFile, gfRequestFileSystem ? szSystem : szUser);
-        gfRequestFileKnown = TRUE;
+        *pfSystem = nMode == ODBC_SYSTEM_DSN;
+        return PutFileName(lpszName, cbName, *pfSystem ? szSystem : szUser);
     }
-    if (!PutFileName(lpszFile, cbFile, gszRequestFile))
+
+    nMode = AskConfigMode();
+    if (nMode < 0)
         return FALSE;
-    *pfSystem = gfRequestFileSystem;
-    return TRUE;
+    /* In the user mode and in the mode of both the installer writes the user's file (its first
+     * choice, which it makes when it is missing). */
+    *pfSystem = nMode == ODBC_SYSTEM_DSN;
+    return fUnixOdbc ? UnixOdbcFileName(*pfSystem, lpszName, cbName) : IodbcFileName(*pfSystem, lpszName, cbName);
+}
+
+static BOOL RememberRequestFile(void)
+{
+    gfRequestFileKnown = FindDataSourceFileName(gszRequestFile, sizeof(gszRequestFile), &gfRequestFileSystem);
+    if (!gfRequestFileKnown)
+        gszRequestFile[0] = '\0';
+    return gfRequestFileKnown;
+}
+
+void BeginDataSourceRequest(void)
+{
+    ForgetDataSourceFileName();
+    gfInRequest = TRUE;
+    /* iODBC sets its mode back to that of both files after each of its calls, so the mode that
+     * SQLConfigDataSource set for the request is read before the library makes any; a locking
+     * installer's mode holds for the whole call, and is watched only when a file must be named. */
+    if (!InstallerHoldsConfigLock())
+        RememberRequestFile();
+}
+
+void EndDataSourceRequest(void)
+{
+    ForgetDataSourceFileName();
+    gfInRequest = FALSE;
 }
 
 BOOL GetDataSourceFileName(LPSTR lpszFile, DWORD cbFile, BOOL *pfSystem)
 {
     CHAR szName[INSTALLER_FILE_NAME_SIZE];
-    BOOL fUnixOdbc = FindInstallerProc("_odbcinst_UserINI") != NULL;
+    BOOL fSystem = FALSE;
 
     if (DataSourceFileCopyInUse()) {
         if (!PutFileName(lpszFile, cbFile, gszFileCopy))
@@ -192,20 +228,15 @@ BOOL GetDataSourceFileName(LPSTR lpszFile, DWORD cbFile, BOOL *pfSystem)
         *pfSystem = gfFileCopySystem;
         return TRUE;
     }
-
-    if (fUnixOdbc && InstallerHoldsConfigLock())
-        return WatchedDataSourceFileName(lpszFile, cbFile, pfSystem);
-
-    int nMode = AskConfigMode();
-    if (nMode < 0)
-        return FALSE;
-
-    /* In the user mode and in the mode of both the installer writes the user's file (its first
-     * choice, which it makes when it is missing). */
-    BOOL fSystem = nMode == ODBC_SYSTEM_DSN;
-    BOOL fNamed = fUnixOdbc ? UnixOdbcFileName(fSystem, szName, sizeof(szName))
-                            : IodbcFileName(fSystem, szName, sizeof(szName));
-    if (!fNamed || !PutFileName(lpszFile, cbFile, szName))
+    if (gfInRequest) {
+        if (!gfRequestFileKnown && !RememberRequestFile())
+            return FALSE;
+        if (!PutFileName(lpszFile, cbFile, gszRequestFile))
+            return FALSE;
+        *pfSystem = gfRequestFileSystem;
+        return TRUE;
+    }
+    if (!FindDataSourceFileName(szName, sizeof(szName), &fSystem) || !PutFileName(lpszFile, cbFile, szName))
         return FALSE;
     *pfSystem = fSystem;
     return TRUE;

@@ -49,9 +49,10 @@ BOOL ClearDataSourceFileCopy(void);
 BOOL DataSourceFileCopyInUse(void);
 void NoteDataSourceFileWrite(void);
 
-/* Forgets which data-source file a locking installer was seen to use: called as each ConfigDSN
- * call begins and ends, since the mode holds for one call. */
-void ForgetDataSourceFileName(void);
+/* Called as each ConfigDSN call begins and ends: within the call GetDataSourceFileName names the
+ * file of the mode the call began in, once. */
+void BeginDataSourceRequest(void);
+void EndDataSourceRequest(void);
 
 /* What a call of an installer function keeps of the installer's state: iODBC's installer
  * forgets its configuration mode after each call, which the library then sets again. */

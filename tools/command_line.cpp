@@ -1,27 +1,12 @@
 #include "command_line.h"
 
+#include "command_table.h"
 #include "text_rules.h"
 
-#include <array>
 #include <utility>
 
 namespace kstr::tools {
 namespace {
-
-constexpr std::array<std::pair<std::string_view, Verb>, 6> kVerbs = {{
-    {"add", Verb::Add},
-    {"configure", Verb::Configure},
-    {"remove", Verb::Remove},
-    {"list", Verb::List},
-    {"register", Verb::Register},
-    {"unregister", Verb::Unregister},
-}};
-
-std::optional<Verb> FindVerb(std::string_view name) {
-    for (const auto& [text, verb] : kVerbs)
-        if (text == name) return verb;
-    return std::nullopt;
-}
 
 bool IsDsnRequest(Verb verb) { return verb == Verb::Add || verb == Verb::Configure || verb == Verb::Remove; }
 
@@ -41,7 +26,7 @@ public:
             if (!optionsEnded && argument == "--") {
                 optionsEnded = true;
             } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
-                if (argument == "--help" || argument == "-h") return HelpRequest{command_.verb};
+                if (IsHelpOption(argument)) return HelpRequest{command_.verb};
                 if (!TakeOption(argument)) return Error(problem_);
             } else {
                 positionals.push_back(argument);
@@ -60,18 +45,13 @@ private:
     UsageError Error(std::string problem) const { return UsageError{command_.verb, std::move(problem)}; }
 
     // The value of an option that takes one: "--from FILE" or "--from=FILE".
-    std::optional<std::string> OptionValue(std::string_view option, std::string_view argument) {
+    std::optional<std::string> ValueOf(std::string_view option, std::string_view argument) {
         if (argument != option) return std::string(argument.substr(option.size() + 1));
         if (next_ + 1 >= arguments_.size()) {
             Fail(std::string(option) + " needs a value");
             return std::nullopt;
         }
         return std::string(arguments_[++next_]);
-    }
-
-    bool Takes(std::string_view option, std::string_view argument) const {
-        return argument == option || (argument.size() > option.size() && argument.starts_with(option) &&
-                                      argument[option.size()] == '=');
     }
 
     bool TakeScope(Scope scope) {
@@ -89,7 +69,7 @@ private:
     }
 
     bool TakeValue(std::string_view option, std::string_view argument, std::optional<std::string>& slot) {
-        std::optional<std::string> value = OptionValue(option, argument);
+        std::optional<std::string> value = ValueOf(option, argument);
         if (!value) return false;
         if (value->empty()) return Fail(std::string(option) + " needs a value");
         slot = std::move(value);
@@ -97,20 +77,23 @@ private:
     }
 
     bool TakeOption(std::string_view argument) {
-        const Verb verb = command_.verb;
-        const bool dsnRequest = IsDsnRequest(verb);
-        if ((dsnRequest || verb == Verb::List) && argument == "--system") return TakeScope(Scope::System);
-        if ((dsnRequest || verb == Verb::List) && argument == "--user") return TakeScope(Scope::User);
-        if (dsnRequest && argument == "--dialog") return TakeInteraction(Interaction::Dialog);
-        if (dsnRequest && argument == "--silent") return TakeInteraction(Interaction::Silent);
-        if (verb == Verb::Add && Takes("--from", argument)) return TakeValue("--from", argument, command_.fromFile);
-        if (verb == Verb::List && argument == "--json") return command_.json = true;
-        if (verb == Verb::List && argument == "--names") return command_.namesOnly = true;
-        if (verb == Verb::Register && Takes("--lib-dir", argument))
-            return TakeValue("--lib-dir", argument, command_.libDir);
-        if ((verb == Verb::Register || verb == Verb::Unregister) && Takes("--odbcinst-dir", argument))
-            return TakeValue("--odbcinst-dir", argument, command_.odbcinstDir);
-        return Fail("unknown option " + std::string(argument) + " for " + std::string(VerbName(verb)));
+        // "--from=FILE" is "--from FILE".
+        const std::string_view name = argument.substr(0, argument.find('='));
+        const OptionEntry* entry = FindOption(VerbInfo(command_.verb), name);
+        if (entry == nullptr || (entry->value == OptionValue::None && name != argument))
+            return Fail("unknown option " + std::string(argument) + " for " + std::string(VerbName(command_.verb)));
+        switch (entry->option) {
+            case Option::System: return TakeScope(Scope::System);
+            case Option::User: return TakeScope(Scope::User);
+            case Option::Dialog: return TakeInteraction(Interaction::Dialog);
+            case Option::Silent: return TakeInteraction(Interaction::Silent);
+            case Option::From: return TakeValue(name, argument, command_.fromFile);
+            case Option::Json: return command_.json = true;
+            case Option::Names: return command_.namesOnly = true;
+            case Option::LibDir: return TakeValue(name, argument, command_.libDir);
+            case Option::OdbcinstDir: return TakeValue(name, argument, command_.odbcinstDir);
+        }
+        return Fail("unknown option " + std::string(argument));
     }
 
     bool TakePositionals(const std::vector<std::string_view>& positionals) {
@@ -164,26 +147,22 @@ private:
 
 }  // namespace
 
-std::string_view VerbName(Verb verb) {
-    for (const auto& [text, candidate] : kVerbs)
-        if (candidate == verb) return text;
-    return "";
-}
+std::string_view VerbName(Verb verb) { return VerbInfo(verb).name; }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& arguments) {
     if (arguments.empty()) return UsageError{std::nullopt, "no command given"};
     std::string_view first = arguments.front();
-    if (first == "--help" || first == "-h") return HelpRequest{};
+    if (IsHelpOption(first)) return HelpRequest{};
     if (first == "--version") return VersionRequest{};
     if (first == "help") {
         if (arguments.size() == 1) return HelpRequest{};
-        if (std::optional<Verb> verb = FindVerb(arguments[1]); verb && arguments.size() == 2) return HelpRequest{verb};
+        if (const VerbEntry* verb = FindVerb(arguments[1]); verb && arguments.size() == 2) return HelpRequest{verb->verb};
         return UsageError{std::nullopt, "help takes one command name"};
     }
-    std::optional<Verb> verb = FindVerb(first);
-    if (!verb) return UsageError{std::nullopt, "unknown command \"" + std::string(first) + "\""};
+    const VerbEntry* verb = FindVerb(first);
+    if (verb == nullptr) return UsageError{std::nullopt, "unknown command \"" + std::string(first) + "\""};
     std::vector<std::string_view> rest(arguments.begin() + 1, arguments.end());
-    return VerbParser(*verb, rest).Parse();
+    return VerbParser(verb->verb, rest).Parse();
 }
 
 }  // namespace kstr::tools

@@ -11,7 +11,7 @@ namespace kstr::tools {
 std::filesystem::path DefaultLibDir();
 
 // Registers both drivers from the libraries in `libDir` and makes sure the system odbc.ini
-// exists. Messages start with `program`. Returns the exit status (0 done, 1 failed).
+// exists. Messages start with `program`. Returns the exit status (kDone, else kFailed).
 int RegisterDrivers(const std::filesystem::path& libDir, std::string_view program);
 
 // Lowers both drivers' usage counts; unixODBC drops an entry whose count reaches 0.

@@ -1,6 +1,7 @@
 #include "dsn_list.h"
 
 #include "driver_identity.h"
+#include "exit_status.h"
 #include "json_text.h"
 #include "text_rules.h"
 
@@ -155,7 +156,7 @@ int RunList(const Command& command) {
         PrintTable(std::cout, list);
     }
     std::cout.flush();
-    return std::cout ? 0 : 1;
+    return std::cout ? kDone : kFailed;
 }
 
 }  // namespace kstr::tools

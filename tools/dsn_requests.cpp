@@ -2,6 +2,7 @@
 
 #include "driver_identity.h"
 #include "dsn_list.h"
+#include "exit_status.h"
 #include "installer_messages.h"
 #include "odbc_paths.h"
 #include "template_file.h"
@@ -17,6 +18,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kstr::tools {
@@ -114,14 +116,37 @@ bool Submit(const DsnRequest& request) {
     return true;
 }
 
+// Where a name or value of the section holds a control character: it would end the entry in
+// the NUL-separated attribute list (a value "x\0DSN=Payroll" would name another data source) or
+// a line of odbc.ini.
+std::optional<std::string> ControlCharacterProblem(const TemplateSection& section) {
+    const auto problem = [](std::size_t line, std::string_view text, std::string_view where) {
+        const char c = text[FirstControlCharacter(text)];
+        return "line " + std::to_string(line) + " holds a control character (" + ControlCharacterName(c) + ") in " +
+               std::string(where);
+    };
+    if (FirstControlCharacter(section.name) != std::string_view::npos)
+        return problem(section.line, section.name, "the section's name");
+    for (const auto& [key, value, line] : section.keys) {
+        if (FirstControlCharacter(key) != std::string_view::npos) return problem(line, key, "a key");
+        if (FirstControlCharacter(value) != std::string_view::npos)
+            return problem(line, value, "the value of " + PrintableText(key));
+    }
+    return std::nullopt;
+}
+
 // The request for one section of an `add --from` file, or the reason it cannot be made.
 std::optional<DsnRequest> SectionRequest(const TemplateSection& section, Scope scope, const DriverIdentity& driver,
                                          std::string& problem) {
+    if (std::optional<std::string> control = ControlCharacterProblem(section)) {
+        problem = std::move(*control);
+        return std::nullopt;
+    }
     DsnRequest request;
     request.verb = Verb::Add;
     request.scope = scope;
     request.name = section.name;
-    for (const auto& [key, value] : section.keys) {
+    for (const auto& [key, value, line] : section.keys) {
         if (EqualsNoCase(key, "Driver")) {
             // The file may be written for `odbcinst -i -s -f`, which needs the driver named.
             if (!driver.IsThisDriver(value)) {
@@ -163,22 +188,28 @@ bool NamesOneOfOurs(const DsnRequest& request) {
 
 int RunDsnRequest(const Command& command, bool dialog) {
     DsnRequest request{command.verb, command.scope, dialog, command.name, command.attributes};
-    if (!NamesOneOfOurs(request)) return 1;
-    return Submit(request) ? 0 : 1;
+    if (!NamesOneOfOurs(request)) return kFailed;
+    return Submit(request) ? kDone : kFailed;
 }
 
 int RunAddFromFile(const Command& command) {
-    std::ifstream in(*command.fromFile);
+    const std::string shownName = PrintableText(*command.fromFile);
+    const auto refuse = [&](std::string_view problem) {
+        std::cerr << "kestrine-dsn: " << shownName << " " << problem << "\n";
+        return kFailed;
+    };
+    std::error_code error;
+    if (std::filesystem::is_directory(*command.fromFile, error))
+        return refuse("is a folder; --from takes a file of [sections]");
+    std::ifstream in(*command.fromFile, std::ios::binary);
     if (!in) {
-        std::cerr << "kestrine-dsn: cannot read " << PrintableText(*command.fromFile) << ": " << std::strerror(errno)
-                  << "\n";
-        return 1;
+        std::cerr << "kestrine-dsn: cannot read " << shownName << ": " << std::strerror(errno) << "\n";
+        return kFailed;
     }
-    std::vector<TemplateSection> sections = ReadTemplateSections(in);
-    if (sections.empty()) {
-        std::cerr << "kestrine-dsn: " << PrintableText(*command.fromFile) << " holds no [section] to add\n";
-        return 1;
-    }
+    TemplateFile file = ReadTemplateFile(in);
+    if (file.problem) return refuse("was not read: " + *file.problem + "; no data source was added");
+    const std::vector<TemplateSection>& sections = file.sections;
+    if (sections.empty()) return refuse("holds no [section] to add");
     DriverIdentity driver;
     size_t failed = 0;
     for (const auto& section : sections) {
@@ -195,9 +226,9 @@ int RunAddFromFile(const Command& command) {
     }
     if (failed > 0) {
         std::cerr << "kestrine-dsn: " << failed << " of " << sections.size() << " data sources were not added\n";
-        return 1;
+        return kFailed;
     }
-    return 0;
+    return kDone;
 }
 
 }  // namespace kstr::tools

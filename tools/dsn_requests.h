@@ -7,11 +7,11 @@
 namespace kstr::tools {
 
 // Runs an add, configure or remove; `dialog` lets the setup library ask the user in this
-// terminal. Returns the exit status (0 done, 1 refused or failed).
+// terminal. Returns the exit status (kDone, or kFailed when refused or failed).
 int RunDsnRequest(const Command& command, bool dialog);
 
-// Runs `add --from FILE`: every section of the file, silently, each reported. Returns 0 when all
-// were added, 1 otherwise.
+// Runs `add --from FILE`: every section of the file, silently, each reported. Returns kDone when
+// all were added, kFailed otherwise; a file that cannot be read whole adds nothing.
 int RunAddFromFile(const Command& command);
 
 }  // namespace kstr::tools

@@ -4,7 +4,9 @@
 #include "driver_registration.h"
 #include "dsn_list.h"
 #include "dsn_requests.h"
+#include "exit_status.h"
 #include "help_text.h"
+#include "interruption.h"
 #include "process_allocator.h"
 #include "text_rules.h"
 
@@ -19,10 +21,6 @@
 namespace {
 
 using namespace kstr::tools;
-
-constexpr int kDone = 0;
-constexpr int kFailed = 1;
-constexpr int kUsage = 2;
 
 int Usage(std::optional<Verb> verb, std::string_view problem) {
     std::cerr << "kestrine-dsn: " << PrintableText(problem) << "\n" << UsageLine(verb);
@@ -56,6 +54,7 @@ int Run(const Command& command) {
             bool dialog = command.interaction == Interaction::Dialog ||
                           (command.interaction == Interaction::Auto && InATerminal());
             if (!dialog && !command.name) return Usage(command.verb, "NAME is needed without the dialog");
+            if (dialog) SayWhenInterrupted();
             return RunDsnRequest(command, dialog);
         }
         case Verb::List: return RunList(command);

@@ -3,36 +3,47 @@
 // ODBCSYSINI, else its default; iODBC's: SYSODBCINSTINI, else /etc/odbcinst.ini), names both in
 // its [ODBC Drivers] section and makes sure a system odbc.ini exists.
 #include "driver_registration.h"
+#include "exit_status.h"
 #include "odbc_paths.h"
+#include "text_rules.h"
 
 #include <odbcinst.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <fcntl.h>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using kstr::tools::PrintableText;
+
 // The command whose messages these are.
 std::string_view gProgram = "kestrine-dsn";
 
+struct DriverEntry {
+    std::string name;
+    std::vector<std::string> keys;  // "key=value"
+};
+
 // The attribute list of a driver entry: "name\0key=value\0...\0\0".
-std::vector<char> DriverEntry(std::string_view name, const std::vector<std::string>& keys) {
-    std::vector<char> entry(name.begin(), name.end());
-    entry.push_back('\0');
-    for (const auto& key : keys) {
-        entry.insert(entry.end(), key.begin(), key.end());
-        entry.push_back('\0');
+std::vector<char> AttributeList(const DriverEntry& entry) {
+    std::vector<char> list(entry.name.begin(), entry.name.end());
+    list.push_back('\0');
+    for (const auto& key : entry.keys) {
+        list.insert(list.end(), key.begin(), key.end());
+        list.push_back('\0');
     }
-    entry.push_back('\0');
-    return entry;
+    list.push_back('\0');
+    return list;
 }
 
 // iODBC lists only the drivers that its [ODBC Drivers] section names "Installed" (its own
@@ -60,19 +71,41 @@ void UnnameInstalledDriver(std::string_view name) {
     if (length <= 0 || names[0] == '\0') SQLWritePrivateProfileString(kInstalledDrivers, nullptr, nullptr, kDriversFile);
 }
 
-bool InstallDriver(std::string_view name, const std::vector<std::string>& keys) {
-    std::vector<char> entry = DriverEntry(name, keys);
+// Every name and value of the entries is one the file can hold: a control character would end
+// its line or its entry in the list, and the rest would be keys or sections of its own.
+bool EntriesAreWritable(const std::vector<DriverEntry>& entries) {
+    const auto writable = [](std::string_view what, std::string_view text) {
+        const size_t at = kstr::tools::FirstControlCharacter(text);
+        if (at == std::string_view::npos) return true;
+        std::cerr << gProgram << ": " << what << ", \"" << PrintableText(text) << "\", holds a control character ("
+                  << kstr::tools::ControlCharacterName(text[at])
+                  << ") that odbcinst.ini cannot hold; nothing was registered\n";
+        return false;
+    };
+    for (const auto& entry : entries) {
+        if (!writable("the driver name", entry.name)) return false;
+        for (std::string_view pair : entry.keys) {
+            const size_t equals = pair.find('=');
+            if (!writable("the value of " + std::string(pair.substr(0, equals)), pair.substr(equals + 1)))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool InstallDriver(const DriverEntry& entry) {
+    std::vector<char> list = AttributeList(entry);
     char pathOut[FILENAME_MAX + 1] = {};
     WORD pathLength = 0;
     DWORD usage = 0;
-    if (!SQLInstallDriverEx(entry.data(), nullptr, pathOut, sizeof(pathOut) - 1, &pathLength,
+    if (!SQLInstallDriverEx(list.data(), nullptr, pathOut, sizeof(pathOut) - 1, &pathLength,
                             ODBC_INSTALL_COMPLETE, &usage)) {
-        std::cerr << gProgram << ": cannot register \"" << name << "\": "
+        std::cerr << gProgram << ": cannot register \"" << entry.name << "\": "
                   << kstr::tools::InstallerErrors() << "\n";
         return false;
     }
-    if (!NameInstalledDriver(name)) return false;
-    std::cout << "Registered \"" << name << "\"\n";
+    if (!NameInstalledDriver(entry.name)) return false;
+    std::cout << "Registered \"" << entry.name << "\"\n";
     return true;
 }
 
@@ -93,18 +126,42 @@ bool RemoveDriver(std::string_view name) {
     return true;
 }
 
+fs::path SystemOdbcIni() { return fs::path(kstr::tools::SystemIniFolder()) / "odbc.ini"; }
+
+// A file of the registration that is a link to nothing: writing it would create the link's
+// target, wherever it points.
+bool IsDanglingLink(const fs::path& file) {
+    std::error_code error;
+    return fs::is_symlink(fs::symlink_status(file, error)) && !fs::exists(file, error);
+}
+
+bool NoDanglingLinks() {
+    for (const fs::path& file : {fs::path(kstr::tools::SystemIniFolder()) / "odbcinst.ini", SystemOdbcIni()}) {
+        if (!IsDanglingLink(file)) continue;
+        std::error_code error;
+        std::cerr << gProgram << ": " << PrintableText(file.string()) << " is a link to "
+                  << PrintableText(fs::read_symlink(file, error).string())
+                  << ", which does not exist; no file is made through a link, and nothing was registered\n";
+        return false;
+    }
+    return true;
+}
+
 // unixODBC's requests on system data sources fail while the system odbc.ini does not exist.
 bool EnsureSystemOdbcIni() {
-    fs::path file = fs::path(kstr::tools::SystemIniFolder()) / "odbc.ini";
+    const fs::path file = SystemOdbcIni();
     std::error_code error;
     if (fs::exists(file, error)) return true;
     fs::create_directories(file.parent_path(), error);
-    std::ofstream out(file);
-    if (!out) {
-        std::cerr << gProgram << ": cannot create " << file << "\n";
+    // O_EXCL: a link put there since the check is not followed.
+    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        std::cerr << gProgram << ": cannot create " << PrintableText(file.string()) << ": " << std::strerror(errno)
+                  << "\n";
         return false;
     }
-    std::cout << "Created " << file.string() << "\n";
+    ::close(descriptor);
+    std::cout << "Created " << PrintableText(file.string()) << "\n";
     return true;
 }
 
@@ -131,35 +188,40 @@ fs::path DefaultLibDir() {
 int UnregisterDrivers(std::string_view program) {
     gProgram = program;
     SystemDrivers system;
-    bool removed = RemoveDriver(kstr::tools::kEngineDriverName);
-    removed = RemoveDriver(kstr::tools::kClientDriverName) && removed;
-    return removed ? 0 : 1;
+    bool removed = RemoveDriver(kEngineDriverName);
+    removed = RemoveDriver(kClientDriverName) && removed;
+    return removed ? kDone : kFailed;
 }
 
 int RegisterDrivers(const fs::path& libDir, std::string_view program) {
     gProgram = program;
     std::error_code error;
-    fs::path absolute = fs::absolute(libDir, error);
-    // Every file that the entries name must be there: the Driver Manager loads the driver.
-    for (const char* file : {"libtalsetup.so", "libtalclidr.so"}) {
-        if (!fs::exists(absolute / file, error)) {
-            std::cerr << gProgram << ": no " << file << " in " << absolute << " (see --lib-dir)\n";
-            return 1;
-        }
-    }
+    const fs::path absolute = fs::absolute(libDir, error);
     const std::string setup = (absolute / "libtalsetup.so").string();
     SystemDrivers system;
     // The client driver serves both entries: a data source of the engine interface connects
     // through it too.
     const std::string driver = (absolute / "libtalclidr.so").string();
-    bool ok = InstallDriver(kstr::tools::kEngineDriverName,
-                            {"Description=Kestrine ODBC Engine Interface", "Driver=" + driver, "Setup=" + setup,
-                             "Setup64=" + setup, "FileUsage=1"});
-    ok = InstallDriver(kstr::tools::kClientDriverName,
-                       {"Description=Kestrine ODBC Client Interface", "Driver=" + driver, "FileUsage=1"}) &&
-         ok;
+    const std::vector<DriverEntry> entries = {
+        {kEngineDriverName,
+         {"Description=Kestrine ODBC Engine Interface", "Driver=" + driver, "Setup=" + setup, "Setup64=" + setup,
+          "FileUsage=1"}},
+        {kClientDriverName, {"Description=Kestrine ODBC Client Interface", "Driver=" + driver, "FileUsage=1"}},
+    };
+    if (!EntriesAreWritable(entries)) return kFailed;
+    // Every file that the entries name must be there: the Driver Manager loads the driver.
+    for (const char* file : {"libtalsetup.so", "libtalclidr.so"}) {
+        if (!fs::exists(absolute / file, error)) {
+            std::cerr << gProgram << ": no " << file << " in \"" << PrintableText(absolute.string())
+                      << "\" (see --lib-dir)\n";
+            return kFailed;
+        }
+    }
+    if (!NoDanglingLinks()) return kFailed;
+    bool ok = true;
+    for (const auto& entry : entries) ok = InstallDriver(entry) && ok;
     ok = EnsureSystemOdbcIni() && ok;
-    return ok ? 0 : 1;
+    return ok ? kDone : kFailed;
 }
 
 }  // namespace kstr::tools

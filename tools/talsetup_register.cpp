@@ -1,6 +1,7 @@
 // talsetup-register: the earlier name of `kestrine-dsn register` and `kestrine-dsn unregister`,
 // kept for installer scripts that call it.
 #include "driver_registration.h"
+#include "exit_status.h"
 
 #include <iostream>
 #include <string_view>
@@ -30,10 +31,10 @@ int main(int argc, char** argv) {
             remove = true;
         } else if (arg == "--help" || arg == "-h") {
             Usage(std::cout);
-            return 0;
+            return kstr::tools::kDone;
         } else {
             Usage(std::cerr);
-            return 2;
+            return kstr::tools::kUsage;
         }
     }
     return remove ? kstr::tools::UnregisterDrivers("talsetup-register")

@@ -5,16 +5,24 @@
 //   Add        SQLConfigDataSource(ODBC_ADD_DSN) from this program beside `odbcinst -i -s`
 //   Configure  SQLConfigDataSource(ODBC_CONFIG_DSN), the description alone, beside `odbcinst -i -s`
 //   Remove     SQLConfigDataSource(ODBC_REMOVE_DSN) beside `odbcinst -u -s -n`
-//   KestrineDsnAdd  `kestrine-dsn add` beside `odbcinst -i -s`
+//   KestrineDsnAdd  `kestrine-dsn add --silent` beside `odbcinst -i -s`
 // Each of ours includes everything a caller pays: unixODBC loading the setup library, the
 // engine check, the database lookup, the lock of odbc.ini and the installer's calls.
-// Run: build/bin/bench_store
+// The same program is built twice: bench_store with the machine's installer, whichever release
+// it is, and bench_store_locking with the test suite's locking stand-in in its place (which
+// kestrine-dsn then loads too), the installer that holds its configuration lock across
+// ConfigDSN. odbcinst is always the machine's own; the context line "installer" names its
+// release.
+// Run: build/bin/bench_store, build/bin/bench_store_locking
 #include <odbcinst.h>
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -77,7 +85,32 @@ Sandbox& World() {
     return sandbox;
 }
 
-bool Spawn(const std::vector<std::string>& arguments) {
+// The folder of the locking stand-in when it is this process's installer, else empty.
+std::string LockingInstallerFolder() {
+    void* marker = dlsym(RTLD_DEFAULT, "LockingInstallerViolationCount");
+    Dl_info info{};
+    if (marker == nullptr || dladdr(marker, &info) == 0 || info.dli_fname == nullptr) return {};
+    return fs::path(info.dli_fname).parent_path().string();
+}
+
+// The first line of `odbcinst --version`: the machine's installer release.
+std::string InstallerRelease() {
+    std::string line;
+    if (FILE* pipe = popen("odbcinst --version 2>&1", "r")) {
+        std::array<char, 256> buffer{};
+        if (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr) line = buffer.data();
+        pclose(pipe);
+    }
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    return line;
+}
+
+// Runs a program quietly; `environment` (NAME=value) is added in front of this process's own.
+bool Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) {
+    std::vector<char*> envp;
+    for (const auto& setting : environment) envp.push_back(const_cast<char*>(setting.c_str()));
+    for (char** setting = environ; *setting != nullptr; ++setting) envp.push_back(*setting);
+    envp.push_back(nullptr);
     std::vector<char*> argv;
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -86,7 +119,7 @@ bool Spawn(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    int spawned = posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+    int spawned = posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&quiet);
     if (spawned != 0) return false;
     int status = 0;
@@ -105,8 +138,13 @@ bool OdbcinstRemove() { return Spawn({"odbcinst", "-u", "-s", "-h", "-n", "Bench
 bool HostAdd() { return ConfigDataSource(ODBC_ADD_DSN, "DSN=Bench\0DBQ=DEMODATA\0"); }
 bool HostConfigure() { return ConfigDataSource(ODBC_CONFIG_DSN, "DSN=Bench\0Description=Configured\0"); }
 bool HostRemove() { return ConfigDataSource(ODBC_REMOVE_DSN, "DSN=Bench\0"); }
+// kestrine-dsn loads the installer this process has: the stand-in is put first in its path.
 bool KestrineDsnAdd() {
-    return Spawn({std::string(TALSETUP_BIN_DIR) + "/kestrine-dsn", "add", "Bench", "DBQ=DEMODATA"});
+    static const std::string lockingFolder = LockingInstallerFolder();
+    std::vector<std::string> environment;
+    if (!lockingFolder.empty()) environment.push_back("LD_LIBRARY_PATH=" + lockingFolder);
+    return Spawn({std::string(TALSETUP_BIN_DIR) + "/kestrine-dsn", "add", "--silent", "Bench", "DBQ=DEMODATA"},
+                 environment);
 }
 
 double Milliseconds(const std::function<bool()>& work, bool& ok) {
@@ -162,6 +200,9 @@ int main(int argc, char** argv) {
     Register("Configure", Configure);
     Register("Remove", Remove);
     Register("KestrineDsnAdd", KestrineDsnAddBesideOdbcinst);
+    benchmark::AddCustomContext("installer", InstallerRelease() + (LockingInstallerFolder().empty()
+                                                                        ? ""
+                                                                        : ", behind the locking stand-in"));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

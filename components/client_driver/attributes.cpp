@@ -140,7 +140,7 @@ SQLRETURN SetConnectionAttribute(ConnectionHandle& handle, SQLINTEGER attribute,
             std::string_view path;
             if (!TextArgument(static_cast<const SQLCHAR*>(value), stringLength, path))
                 return Refuse(diagnostics, sqlstate::kInvalidLength, "The length of the text is not valid");
-            attributes.translateLibrary = std::string(path);
+            attributes.translationLibrary = std::string(path);
             return SQL_SUCCESS;
         }
         case SQL_ATTR_TRANSLATE_OPTION: attributes.translateOption = number; return SQL_SUCCESS;
@@ -179,7 +179,7 @@ SQLRETURN GetConnectionAttribute(ConnectionHandle& handle, SQLINTEGER attribute,
             return SQL_SUCCESS;
         case SQL_ATTR_TRANSLATE_LIB:
             return PutText(diagnostics,
-                           connected ? handle.connection.Settings().translationLibrary : attributes.translateLibrary,
+                           connected ? handle.connection.Settings().translationLibrary : attributes.translationLibrary,
                            value, bufferLength, stringLength);
         case SQL_ATTR_CURRENT_CATALOG:
             if (!connected) return Refuse(diagnostics, sqlstate::kNotConnected, "The connection is not open");

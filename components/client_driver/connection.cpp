@@ -60,7 +60,7 @@ ConnectionSettings ReadSettings(const std::vector<Attribute>& pairs, const Conne
     if (const Attribute* driver = FindAttribute(pairs, keyword::kDriver)) settings.driver = driver->value;
     settings.database = Setting(pairs, settings.dataSource, keyword::kDatabase).value_or("");
     settings.translationLibrary =
-        Setting(pairs, settings.dataSource, keyword::kTranslationLibrary).value_or(attributes.translateLibrary);
+        Setting(pairs, settings.dataSource, keyword::kTranslationLibrary).value_or(attributes.translationLibrary);
     settings.translationOption = Setting(pairs, settings.dataSource, keyword::kTranslationOption).value_or("");
     settings.openMode = Setting(pairs, settings.dataSource, keyword::kOpenMode).value_or("");
     if (const Attribute* user = FindAttribute(pairs, keyword::kUser)) settings.user = user->value;

@@ -38,7 +38,7 @@ struct ConnectionAttributes {
     SQLUINTEGER asyncEnable = SQL_ASYNC_ENABLE_OFF;
     SQLUINTEGER metadataId = SQL_FALSE;
     SQLPOINTER quietMode = nullptr;
-    std::string translateLibrary;
+    std::string translationLibrary;
     SQLUINTEGER translateOption = 0;
 };
 

@@ -5,7 +5,9 @@
 #include "handles.h"
 #include "out_text.h"
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <variant>
 
 using namespace kstr::clidr;
@@ -20,6 +22,14 @@ SQLRETURN RefuseIfConnected(ConnectionHandle& handle) {
 
 SQLRETURN InvalidLength(Diagnostics& diagnostics) {
     diagnostics.Post(sqlstate::kInvalidLength, "The length of a text argument is not valid");
+    return SQL_ERROR;
+}
+
+// A NUL inside the length given: the Driver Manager has read the string up to it and this
+// driver would read past it, and the completed string handed back would hold it.
+SQLRETURN NulInsideLength(Diagnostics& diagnostics, std::size_t position) {
+    diagnostics.Post(sqlstate::kInvalidLength, "The connection string holds a NUL at character " +
+                                                   std::to_string(position + 1) + ", inside the length given");
     return SQL_ERROR;
 }
 
@@ -61,6 +71,8 @@ KSTR_CLIDR_EXPORT SQLRETURN SQL_API SQLDriverConnect(SQLHDBC hdbc, SQLHWND /*hwn
         }
         std::string_view text;
         if (!TextArgument(inString, inLength, text) || outSize < 0) return InvalidLength(diagnostics);
+        if (std::size_t nul = text.find('\0'); nul != std::string_view::npos)
+            return NulInsideLength(diagnostics, nul);
 
         ParsedString parsed = ParseConnectionString(text);
         if (auto* malformed = std::get_if<MalformedString>(&parsed)) {

@@ -33,13 +33,13 @@ SQLRETURN AllocateConnection(SQLHANDLE input, SQLHANDLE* output) {
 }
 
 SQLRETURN RefuseStatementOrDescriptor(SQLSMALLINT type, SQLHANDLE input, SQLHANDLE* output) {
-    return OnConnection(input, [&](ConnectionHandle& connection) -> SQLRETURN {
+    return OnConnection(input, [&](ConnectionHandle& handle) -> SQLRETURN {
         *output = SQL_NULL_HANDLE;
-        if (!connection.connection.Connected()) {
-            connection.diagnostics.Post(sqlstate::kNotConnected, "The connection is not open");
+        if (!handle.connection.Connected()) {
+            handle.diagnostics.Post(sqlstate::kNotConnected, "The connection is not open");
             return SQL_ERROR;
         }
-        connection.diagnostics.Post(sqlstate::kNotImplemented,
+        handle.diagnostics.Post(sqlstate::kNotImplemented,
                                     type == SQL_HANDLE_STMT ? "This driver runs no statements"
                                                             : "This driver has no descriptors");
         return SQL_ERROR;

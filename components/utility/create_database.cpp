@@ -43,7 +43,8 @@ bool DictionaryMayBeUsed(Catalogue& catalogue, std::string_view key, bool bound)
 }  // namespace
 
 Status CreateDatabase(const RecordRequest& request) {
-    const NamedDatabase database{request.name, request.dictionary, request.dataLocations, Normalised(request.flags)};
+    const NamedDatabase database{request.name, AbsoluteLocation(request.dictionary),
+                                 AbsoluteLocations(request.dataLocations), Normalised(request.flags)};
     if (!IsValidName(database.name)) return Status::InvalidDatabaseName;
     if (!IsValidPolicy(database.flags.securityPolicy)) return Status::InvalidFlags;
 
@@ -63,7 +64,10 @@ Status CreateDatabase(const RecordRequest& request) {
     if (database.flags.createDictionary != 0) {
         if (HasDictionaryFiles(dictionaryFolder)) return Status::DictionaryFilesExist;
         pending.emplace(catalogue.dataDir(), database.name, dictionaryFolder);
-        if (!WriteDictionaryFiles(dictionaryFolder, created)) {
+        const auto record = [&](const std::filesystem::path& file, const FileIdentity& identity) {
+            return pending->Record(file, identity);
+        };
+        if (!WriteDictionaryFiles(dictionaryFolder, pending->stagingSuffix(), record, created)) {
             RemoveFiles(created);
             return Status::DictionaryFileError;
         }

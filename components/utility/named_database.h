@@ -16,8 +16,8 @@ struct DatabaseFlags {
 
 struct NamedDatabase {
     std::string name;
-    std::string dictionary;     // the dictionary location, as given at creation
-    std::string dataLocations;  // the data file locations, ";" between them
+    std::string dictionary;     // the dictionary location, made absolute at creation (see AbsoluteLocation)
+    std::string dataLocations;  // the data file locations, ";" between them, likewise
     DatabaseFlags flags;
 };
 

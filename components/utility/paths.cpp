@@ -10,6 +10,29 @@ std::filesystem::path ToPath(std::string_view location) {
     return std::filesystem::path(text);
 }
 
+std::string AbsoluteLocation(std::string_view location) {
+    const auto path = ToPath(location);
+    if (path.empty() || path.is_absolute()) return std::string(location);
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(path, error);
+    if (error) return std::string(location);
+    std::string text = absolute.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
+std::string AbsoluteLocations(std::string_view locations) {
+    std::string result;
+    while (true) {
+        const auto separator = locations.find(';');
+        result += AbsoluteLocation(locations.substr(0, separator));
+        if (separator == std::string_view::npos) break;
+        result += ';';
+        locations.remove_prefix(separator + 1);
+    }
+    return result;
+}
+
 bool IsFolder(const std::filesystem::path& path) {
     std::error_code error;
     return !path.empty() && std::filesystem::is_directory(path, error);

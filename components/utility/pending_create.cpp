@@ -10,13 +10,17 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 namespace kstr::upi {
 namespace {
 
 constexpr std::string_view kNoteExtension = ".pending";
+// The first line of a note that names its files with their identities. Notes of the older
+// form (two lines, the name and the folder as typed) prove nothing and are only removed.
+constexpr std::string_view kNoteHeader = "kstr-pending-create 2";
 
-// Names and folders may hold any byte; the note keeps each as hex on a line of its own.
+// Names and paths may hold any byte; the note keeps each as hex.
 std::string ToHex(std::string_view text) {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string hex;
@@ -54,22 +58,87 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// Writes `text` at the end of the note and flushes it to disk.
+bool AppendDurably(const std::filesystem::path& note, const char* mode, std::string_view text) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(note.c_str(), mode));
+    if (!file) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size() &&
+                         std::fflush(file.get()) == 0 && ::fsync(::fileno(file.get())) == 0;
+    return std::fclose(file.release()) == 0 && written;
+}
+
 [[noreturn]] void FailNote(const std::filesystem::path& note) {
     throw std::filesystem::filesystem_error("cannot write the note of a create", note,
                                             std::make_error_code(std::errc::io_error));
+}
+
+struct NotedFile {
+    std::filesystem::path path;
+    FileIdentity identity;
+};
+
+struct Note {
+    std::string name;
+    std::filesystem::path folder;
+    std::string stagingSuffix;
+    std::vector<NotedFile> files;
+};
+
+// "<key> <hex>[ <rest>]": the text of the hex field and what follows it.
+std::optional<std::pair<std::string, std::string>> Field(const std::string& line, std::string_view key) {
+    if (line.size() <= key.size() || line.compare(0, key.size(), key) != 0 || line[key.size()] != ' ')
+        return std::nullopt;
+    const std::string_view rest = std::string_view(line).substr(key.size() + 1);
+    const auto space = rest.find(' ');
+    const auto text = FromHex(rest.substr(0, space));
+    if (!text) return std::nullopt;
+    return std::pair{*text, space == std::string_view::npos ? std::string() : std::string(rest.substr(space + 1))};
+}
+
+std::optional<Note> ReadNote(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::string line;
+    if (!std::getline(in, line) || line != kNoteHeader) return std::nullopt;
+    Note note;
+    std::string folder;
+    if (!std::getline(in, line)) return std::nullopt;
+    if (auto field = Field(line, "name")) note.name = field->first; else return std::nullopt;
+    if (!std::getline(in, line)) return std::nullopt;
+    if (auto field = Field(line, "folder")) folder = field->first; else return std::nullopt;
+    if (!std::getline(in, line)) return std::nullopt;
+    if (auto field = Field(line, "staging")) note.stagingSuffix = field->first; else return std::nullopt;
+    note.folder = folder;
+    // A line cut short by the crash names a file that was never linked: it is left out.
+    while (std::getline(in, line) && !in.eof()) {
+        const auto field = Field(line, "file");
+        const auto identity = field ? IdentityFromText(field->second) : std::nullopt;
+        if (identity) note.files.push_back({field->first, *identity});
+    }
+    return note;
+}
+
+// Only a staging name of this create's own (a "." before the file's name, its unique suffix
+// after it) or a file whose identity matches the note's is taken away.
+void RemoveFilesOf(const Note& note) {
+    if (!note.folder.is_absolute() || note.stagingSuffix.empty()) return;
+    for (const auto& staging : StagingFilePaths(note.folder, note.stagingSuffix)) {
+        if (IdentityOf(staging)) ::unlink(staging.c_str());
+    }
+    for (const auto& file : note.files) {
+        if (!file.path.is_absolute()) continue;
+        const auto found = IdentityOf(file.path);
+        if (found && *found == file.identity) ::unlink(file.path.c_str());
+    }
 }
 
 }  // namespace
 
 PendingCreate::PendingCreate(const std::filesystem::path& dataDir, std::string_view name,
                              const std::filesystem::path& dictionaryFolder)
-    : note_(NewNotePath(dataDir)) {
-    const std::string text = ToHex(name) + "\n" + ToHex(dictionaryFolder.string()) + "\n";
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(note_.c_str(), "wbx"));
-    if (!file) FailNote(note_);
-    const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size() &&
-                         std::fflush(file.get()) == 0 && ::fsync(::fileno(file.get())) == 0;
-    if (!written || std::fclose(file.release()) != 0) {
+    : note_(NewNotePath(dataDir)), stagingSuffix_(UniqueStagingSuffix()) {
+    const std::string text = std::string(kNoteHeader) + "\nname " + ToHex(name) + "\nfolder " +
+                             ToHex(dictionaryFolder.string()) + "\nstaging " + ToHex(stagingSuffix_) + "\n";
+    if (!AppendDurably(note_, "wbx", text)) {
         std::error_code error;
         std::filesystem::remove(note_, error);
         FailNote(note_);
@@ -81,23 +150,20 @@ PendingCreate::~PendingCreate() {
     std::filesystem::remove(note_, error);
 }
 
+bool PendingCreate::Record(const std::filesystem::path& file, const FileIdentity& identity) {
+    return AppendDurably(note_, "ab", "file " + ToHex(file.string()) + " " + ToText(identity) + "\n");
+}
+
 void RecoverPendingCreates(const std::filesystem::path& dataDir,
                            const std::function<bool(std::string_view)>& isCatalogued) {
     std::error_code error;
     for (std::filesystem::directory_iterator it(dataDir, error), end; !error && it != end; it.increment(error)) {
-        const auto& note = it->path();
-        if (note.extension() != kNoteExtension || note.filename().string().rfind("create-", 0) != 0) continue;
-        std::ifstream in(note);
-        std::string nameLine, folderLine;
-        std::getline(in, nameLine);
-        std::getline(in, folderLine);
-        const auto name = FromHex(nameLine);
-        const auto folder = FromHex(folderLine);
-        // A note cut short was written before any file: there is nothing to undo.
-        if (name && folder && !folder->empty() && !isCatalogued(*name))
-            RemoveFiles(DictionaryFilePaths(std::filesystem::path(*folder)));
+        const auto& notePath = it->path();
+        if (notePath.extension() != kNoteExtension || notePath.filename().string().rfind("create-", 0) != 0) continue;
+        const auto note = ReadNote(notePath);
+        if (note && !isCatalogued(note->name)) RemoveFilesOf(*note);
         std::error_code removeError;
-        std::filesystem::remove(note, removeError);
+        std::filesystem::remove(notePath, removeError);
     }
 }
 

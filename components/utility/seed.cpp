@@ -30,7 +30,7 @@ void SeedCatalogue(Catalogue& catalogue) {
         // A seeding that was cut short may have left the files; they are the same files.
         if (!HasDictionaryFiles(dictionary)) {
             std::vector<std::filesystem::path> created;
-            if (!WriteDictionaryFiles(dictionary, created)) {
+            if (!WriteDictionaryFiles(dictionary, UniqueStagingSuffix(), {}, created)) {
                 RemoveFiles(created);
                 throw std::filesystem::filesystem_error("cannot write the dictionary files", dictionary,
                                                         std::make_error_code(std::errc::io_error));

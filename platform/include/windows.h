@@ -104,6 +104,7 @@ typedef INT_PTR (WINAPI *FARPROC)(void);
 #define ERROR_CONTROL_ID_NOT_FOUND 1421
 #define ERROR_NOT_CHILD_WINDOW 1442
 #define ERROR_RESOURCE_DATA_NOT_FOUND 1812
+#define ERROR_DEVICE_NOT_AVAILABLE 4319
 #define ERROR_RESOURCE_TYPE_NOT_FOUND 1813
 #define ERROR_RESOURCE_NAME_NOT_FOUND 1814
 
@@ -155,9 +156,6 @@ UINT WINAPI GetSystemDirectoryA(LPSTR lpBuffer, UINT uSize);
 #define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFF)
 #define MOVEFILE_REPLACE_EXISTING 0x00000001
 #define MOVEFILE_COPY_ALLOWED 0x00000002
-/* The move is on disk when the call returns: the file's data before it takes the new name, and
- * the folder's entry after. */
-#define MOVEFILE_WRITE_THROUGH 0x00000008
 
 typedef struct _SECURITY_ATTRIBUTES {
     DWORD nLength;
@@ -170,6 +168,8 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
                           DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
 DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh);
 BOOL WINAPI CloseHandle(HANDLE hObject);
+/* The file's data is on disk when the call returns. */
+BOOL WINAPI FlushFileBuffers(HANDLE hFile);
 DWORD WINAPI GetCurrentProcessId(void);
 BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);
 BOOL WINAPI DeleteFileA(LPCSTR lpFileName);

@@ -119,6 +119,20 @@ DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
     return static_cast<DWORD>(size & 0xFFFFFFFFu);
 }
 
+BOOL WINAPI FlushFileBuffers(HANDLE hFile) {
+    int descriptor = Files().Descriptor(hFile);
+    if (descriptor == -1) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (fsync(descriptor) != 0) {
+        talwin::SetLastErrorFromErrno(errno);
+        return FALSE;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
 BOOL WINAPI CloseHandle(HANDLE hObject) {
     int descriptor = Files().Remove(hObject);
     if (descriptor == -1) {

@@ -3,15 +3,20 @@
 // The system's table holds a description of every error code this layer sets, worded for this
 // system; each ends in a line break, as descriptions of the system do, so that a caller who
 // appends a sentence of its own starts it on a line of its own. A code without a description
-// fails with ERROR_MR_MID_NOT_FOUND. The descriptions are English: a language other than the
+// fails with ERROR_MR_MID_NOT_FOUND. A failure that left a description of its own
+// (last_error_text.h) is described by that text while its code is the thread's last error. The descriptions are English: a language other than the
 // neutral ones (the user's or the system's default) and English is not found.
 //
 // Local memory is global memory here, as on 32-bit Windows: a buffer of FormatMessageA is a
 // fixed global block, and LocalFree is GlobalFree.
 #include <windows.h>
 
+#include "last_error_text.h"
+
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -59,6 +64,7 @@ constexpr ErrorDescription kDescriptions[] = {
     {ERROR_RESOURCE_DATA_NOT_FOUND, "The resource data cannot be found in the module.\n"},
     {ERROR_RESOURCE_TYPE_NOT_FOUND, "The resource type cannot be found in the module.\n"},
     {ERROR_RESOURCE_NAME_NOT_FOUND, "The resource cannot be found in the module.\n"},
+    {ERROR_DEVICE_NOT_AVAILABLE, "The device cannot be used for this.\n"},
 };
 
 const ErrorDescription* FindDescription(DWORD code) {
@@ -91,7 +97,8 @@ DWORD WINAPI FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, 
     const ErrorDescription* description = FindDescription(dwMessageId);
     if (description == nullptr) return Fail(kErrorMessageNotFound);
 
-    const std::string_view text = description->text;
+    const std::optional<std::string> own = talwin::LastErrorText(dwMessageId);
+    const std::string_view text = own ? std::string_view(*own) : description->text;
     LPSTR output = lpBuffer;
     if (dwFlags & FORMAT_MESSAGE_ALLOCATE_BUFFER) {
         // The buffer argument then receives the address of a block of at least nSize bytes.

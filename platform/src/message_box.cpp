@@ -1,13 +1,13 @@
 // MessageBoxA: asked of the current front end. A box owned by a window that this layer did not
 // create (a program's own window: "you may ask the user") goes to the interactive front end
 // when there is none current, as that program's dialogs do. Otherwise, with no front end, a box
-// that only informs is written to standard error; a box that asks cannot be shown and fails (returns 0), as Win32's does, so
-// that nothing is ever chosen for a user who was not asked.
+// that only informs is not shown: the library puts its text into the installer error, and a
+// library never writes to its host's streams. A box that asks cannot be shown and fails
+// (returns 0), as Win32's does, so that nothing is ever chosen for a user who was not asked.
 #include <windows.h>
 
 #include <talwin/frontend.h>
 
-#include <cstdio>
 #include <string>
 
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
@@ -21,20 +21,13 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
         if (talwin::FrontEnd* frontEnd = talwin::InteractiveFrontEnd()) {
             // Current while the box is up, so that its cursor and any nested question reach the
             // same person.
-            talwin::FrontEnd* previous = talwin::SetFrontEnd(frontEnd);
-            int answer = frontEnd->ShowMessageBox(request);
-            talwin::SetFrontEnd(previous);
-            return answer;
+            talwin::CurrentFrontEndScope scope(frontEnd);
+            return frontEnd->ShowMessageBox(request);
         }
     }
     if (talwin::MessageBoxAsks(uType)) {
-        std::fprintf(stderr, "%s: %s\n(This question could not be shown to anyone; it was not answered.)\n",
-                     request.caption.c_str(), request.text.c_str());
-        std::fflush(stderr);
         SetLastError(ERROR_NOT_SUPPORTED);
         return 0;
     }
-    std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
-    std::fflush(stderr);
     return talwin::DefaultMessageBoxAnswer(uType);
 }

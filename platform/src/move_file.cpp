@@ -47,22 +47,6 @@ int CopyThenRemove(const fs::path& from, const fs::path& to, bool replace) {
     return 0;
 }
 
-// 0, or the errno of the failure.
-int SyncPath(const std::string& path, int flags) {
-    int fd = open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0) return errno;
-    int failure = fsync(fd) == 0 ? 0 : errno;
-    close(fd);
-    return failure;
-}
-
-int SyncFile(const std::string& path) { return SyncPath(path, O_RDONLY | O_NOFOLLOW); }
-
-int SyncFolderOf(const std::string& path) {
-    fs::path folder = fs::path(path).parent_path();
-    return SyncPath(folder.empty() ? std::string(".") : folder.string(), O_RDONLY | O_DIRECTORY);
-}
-
 }  // namespace
 
 BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags) {
@@ -73,11 +57,8 @@ BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD d
     std::string from = talwin::LinuxFilePath(lpExistingFileName);
     std::string to = talwin::LinuxFilePath(lpNewFileName);
     bool replace = dwFlags & MOVEFILE_REPLACE_EXISTING;
-    bool writeThrough = dwFlags & MOVEFILE_WRITE_THROUGH;
-    int failure = writeThrough ? SyncFile(from) : 0;
-    if (failure == 0) failure = Rename(from.c_str(), to.c_str(), replace);
+    int failure = Rename(from.c_str(), to.c_str(), replace);
     if (failure == EXDEV && (dwFlags & MOVEFILE_COPY_ALLOWED)) failure = CopyThenRemove(from, to, replace);
-    if (failure == 0 && writeThrough) failure = SyncFolderOf(to);
     if (failure != 0) {
         // A name that is taken is "already exists" for a move, not "file exists".
         if (failure == EEXIST) SetLastError(ERROR_ALREADY_EXISTS);

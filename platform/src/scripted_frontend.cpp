@@ -55,6 +55,11 @@ void ScriptedFrontEnd::ChooseIndex(int controlId, int index) {
 }
 void ScriptedFrontEnd::Focus(int controlId) { steps_.push_back(Step{Step::Kind::Focus, controlId, {}}); }
 void ScriptedFrontEnd::PressMnemonic(char key) { steps_.push_back(Step{Step::Kind::Mnemonic, 0, std::string(1, key)}); }
+void ScriptedFrontEnd::PressTab() { steps_.push_back(Step{Step::Kind::Tab, 0, {}}); }
+void ScriptedFrontEnd::PressShiftTab() { steps_.push_back(Step{Step::Kind::ShiftTab, 0, {}}); }
+void ScriptedFrontEnd::PressArrow(bool backwards) {
+    steps_.push_back(Step{backwards ? Step::Kind::ArrowBack : Step::Kind::ArrowOn, 0, {}});
+}
 void ScriptedFrontEnd::PressEnter() { steps_.push_back(Step{Step::Kind::Enter, 0, {}}); }
 void ScriptedFrontEnd::PressEscape() { steps_.push_back(Step{Step::Kind::Escape, 0, {}}); }
 void ScriptedFrontEnd::InDialog(int templateId) { steps_.push_back(Step{Step::Kind::InDialog, templateId, {}}); }

@@ -146,6 +146,10 @@ std::string DescribeStep(const Step& step) {
     case Step::Kind::ChooseIndex: return "ChooseIndex(" + id + ", " + step.text + ")";
     case Step::Kind::Focus: return "Focus(" + id + ")";
     case Step::Kind::Mnemonic: return "PressMnemonic('" + step.text + "')";
+    case Step::Kind::Tab: return "PressTab()";
+    case Step::Kind::ShiftTab: return "PressShiftTab()";
+    case Step::Kind::ArrowOn: return "PressArrow(false)";
+    case Step::Kind::ArrowBack: return "PressArrow(true)";
     case Step::Kind::Enter: return "PressEnter()";
     case Step::Kind::Escape: return "PressEscape()";
     case Step::Kind::InDialog: return "InDialog(" + id + ")";
@@ -182,6 +186,10 @@ std::string PerformStep(HWND dialog, const Step& step) {
     bool done = true;
     switch (step.kind) {
     case Step::Kind::Mnemonic: done = user::PressMnemonic(dialog, step.text.empty() ? '\0' : step.text[0]); break;
+    case Step::Kind::Tab: done = user::PressTab(dialog); break;
+    case Step::Kind::ShiftTab: done = user::PressTab(dialog, true); break;
+    case Step::Kind::ArrowOn: done = user::PressArrow(dialog, false); break;
+    case Step::Kind::ArrowBack: done = user::PressArrow(dialog, true); break;
     case Step::Kind::Enter: done = user::PressEnter(dialog); break;
     case Step::Kind::Escape: done = user::PressEscape(dialog); break;
     default: return OnControl(*view, step);

@@ -65,12 +65,14 @@ protected:
         EXPECT_EQ(probe.LiveHandles(), 0) << "a driver handle stays allocated";
     }
 
-    Outcome DriverConnect(const std::string& text, SQLSMALLINT outSize = 1024) {
+    // `givenLength`: the string's length is passed, not SQL_NTS.
+    Outcome DriverConnect(const std::string& text, SQLSMALLINT outSize = 1024, bool givenLength = false) {
         Outcome outcome;
         std::vector<SQLCHAR> out(static_cast<std::size_t>(outSize) + 1, 0);
         SQLSMALLINT outLength = 0;
-        outcome.result = SQLDriverConnect(dbc, nullptr, (SQLCHAR*)text.c_str(), SQL_NTS, out.data(), outSize,
-                                          &outLength, SQL_DRIVER_NOPROMPT);
+        outcome.result = SQLDriverConnect(dbc, nullptr, (SQLCHAR*)text.c_str(),
+                                          givenLength ? static_cast<SQLSMALLINT>(text.size()) : SQL_NTS, out.data(),
+                                          outSize, &outLength, SQL_DRIVER_NOPROMPT);
         outcome.records = Records(SQL_HANDLE_DBC, dbc);
         outcome.completed = reinterpret_cast<char*>(out.data());
         connected = SQL_SUCCEEDED(outcome.result);
@@ -242,6 +244,21 @@ TEST_F(ClientDriver, ReadsTheDataSourceKeysForWhatTheStringLeavesOut) {
     EXPECT_EQ(overridden.result, SQL_ERROR);
     ASSERT_EQ(overridden.records.size(), 1u);
     EXPECT_EQ(overridden.records[0].state, "08004");
+}
+
+// A NUL inside the length given ends the text for the Driver Manager, which has read it up to
+// there, and not for the driver: no connection is made, and no completed string holds a NUL.
+TEST_F(ClientDriver, RefusesATextWithANulInsideItsLength) {
+    const std::string withNul = std::string(kDriverPart) + "DBQ=DEMODATA;UID=a" + std::string(1, '\0') + "b;";
+    Outcome outcome = DriverConnect(withNul, 1024, true);
+    EXPECT_EQ(outcome.result, SQL_ERROR);
+    ASSERT_EQ(outcome.records.size(), 1u);
+    EXPECT_EQ(outcome.records[0].state, "HY090");
+    EXPECT_EQ(outcome.records[0].message, "[Kestrine][ODBC Client Interface]The connection string holds a NUL at "
+                                          "character 59, inside the length given");
+
+    EXPECT_EQ(DriverConnect(std::string(kDriverPart) + "DBQ=DEMODATA;", 1024, true).result, SQL_SUCCESS)
+        << "a given length without a NUL connects";
 }
 
 // The Driver Manager takes a driver's word on which functions it has: the driver names

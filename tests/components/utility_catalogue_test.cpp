@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <strings.h>
 
 namespace {
@@ -24,6 +25,35 @@ using enginetest::HasFile;
 using enginetest::LookUp;
 
 const char* const kDictionaryFiles[] = {"FILE.DDF", "FIELD.DDF", "INDEX.DDF"};
+
+// Relative locations are taken from the current folder, which the test changes and puts back.
+class ScopedCurrentFolder {
+public:
+    explicit ScopedCurrentFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~ScopedCurrentFolder() { std::filesystem::current_path(previous_); }
+    ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
+    ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
+// Runs `create` in a child that the test hook kills once its files are written.
+void CreateAndCrash(const std::function<void()>& create) {
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        setenv("KSTR_UPI_TEST_AFTER_FILES", "crash", 1);
+        create();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+}
 
 class UtilityCatalogue : public ::testing::Test {
 protected:
@@ -237,6 +267,76 @@ TEST_F(UtilityCatalogue, CreateKilledBeforeItsCommitLeavesTheCatalogueWhole) {
     EXPECT_EQ(Create("Crashed", Flags(true, true), Folder("work/dict"), Folder("work/data")), 0);
     EXPECT_EQ(enginetest::Count(), 3);
     EXPECT_TRUE(HasDictionaryFiles(Folder("work/dict")));
+}
+
+// A create made from another folder, with a relative dictionary folder of the same name as
+// another database's, crashes; the recovery that the next create runs, from the first folder,
+// takes away the crashed create's files and leaves the other database's alone.
+TEST_F(UtilityCatalogue, RecoveryAfterACrashRemovesOnlyTheFilesTheCrashedCreateWrote) {
+    const auto a = data_ / "A";
+    const auto b = data_ / "B";
+    for (const auto& folder : {a / "rel1", b / "rel1"}) std::filesystem::create_directories(folder);
+    {
+        ScopedCurrentFolder inB(b);
+        ASSERT_EQ(Create("VICTIM", Flags(true, true), (b / "rel1").string(), (b / "rel1").string()), 0);
+    }
+    {
+        ScopedCurrentFolder inA(a);
+        CreateAndCrash([] { Create("CRASHED", Flags(true, true), "rel1", "rel1"); });
+    }
+    ASSERT_TRUE(HasDictionaryFiles((a / "rel1").string())) << "the crash came before the files";
+
+    ScopedCurrentFolder inB(b);
+    EXPECT_EQ(Create("OTHER", Flags(false, false), Folder("work/data"), Folder("work/data")), 0);
+    EXPECT_TRUE(HasDictionaryFiles((b / "rel1").string())) << "VICTIM's files were taken";
+    EXPECT_TRUE(std::filesystem::is_empty(a / "rel1")) << "the crashed create's files stayed";
+    EXPECT_EQ(LookUp("CRASHED").status, 2301);
+}
+
+TEST_F(UtilityCatalogue, RelativeLocationsAreStoredAsTheFoldersTheyNamedWhenAsked) {
+    const auto a = data_ / "A";
+    std::filesystem::create_directories(a / "dict");
+    std::filesystem::create_directories(a / "data");
+    {
+        ScopedCurrentFolder inA(a);
+        ASSERT_EQ(Create("Relative", Flags(false, true), "dict", "./data;dict/"), 0);
+    }
+    const auto found = LookUp("Relative");
+    EXPECT_EQ(found.dictionary, (a / "dict").string());
+    EXPECT_EQ(found.dataLocations, (a / "data").string() + ";" + (a / "dict").string());
+    EXPECT_TRUE(HasDictionaryFiles((a / "dict").string()));
+}
+
+// Between the crash and the recovery someone replaced the crashed create's files with files of
+// the same names and contents (as another database's dictionary would be): they are not the
+// files the create wrote, so they stay. A note of the older form, naming only a folder, proves
+// nothing and takes nothing.
+TEST_F(UtilityCatalogue, RecoveryLeavesFilesItCannotProveTheCrashedCreateWrote) {
+    const auto dict = data_ / "work/dict";
+    CreateAndCrash([&] { Create("Crashed", Flags(true, true), dict.string(), Folder("work/data")); });
+    ASSERT_TRUE(HasDictionaryFiles(dict.string()));
+    for (const char* file : kDictionaryFiles) {
+        const std::string contents = testenv::ReadFile(dict / file);
+        std::filesystem::remove(dict / file);
+        testenv::WriteFile(dict / file, contents);
+    }
+    const auto ddf = data_ / "work/ddf";
+    testenv::WriteFile(data_ / "create-1-0.pending", "4f6c64\n" + [&] {
+        std::string hex;
+        for (unsigned char c : ddf.string()) {
+            static constexpr char kDigits[] = "0123456789abcdef";
+            hex += kDigits[c >> 4];
+            hex += kDigits[c & 0xF];
+        }
+        return hex;
+    }() + "\n");
+    testenv::WriteFile(ddf / "FILE.DDF", "an older database's dictionary file\n");
+
+    EXPECT_EQ(Create("Next", Flags(false, false), Folder("work/data"), Folder("work/data")), 0);
+    EXPECT_TRUE(HasDictionaryFiles(dict.string()));
+    EXPECT_TRUE(HasFile(ddf / "FILE.DDF"));
+    for (const auto& entry : std::filesystem::directory_iterator(data_.path()))
+        EXPECT_NE(entry.path().extension(), ".pending") << entry.path();
 }
 
 }  // namespace

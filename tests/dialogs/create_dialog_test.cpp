@@ -241,18 +241,22 @@ TEST_F(CreateDialog, RequestCarriesTheLocationsInTheListsOrder) {
     struct Case {
         std::string label;
         std::string dictionary, first, second;  // typed, added, added
-        std::string joined;                     // what the catalogue holds
+        std::string joined;                     // what the slot holds and the request carries
         fs::path dictionaryFolder;              // where the files are written
+        std::string catalogued;                 // the locations as the catalogue holds them
     };
     const std::string base = Folder("linux");
+    const std::string work = fs::path(Folder("")).parent_path().string();
     for (const char* folder : {"C:/A", "C:/B", "C:/DB", "linux/a", "linux/b", "linux/db"})
-        fs::create_directories(fs::path(Folder("")) / folder);
+        fs::create_directories(fs::path(work) / folder);
     const Case cases[] = {
-        {"windows_names", "C:\\DB", "C:\\B", "C:\\A", "C:\\A;C:\\B;C:\\DB", fs::path(Folder("")) / "C:" / "DB"},
+        {"windows_names", "C:\\DB", "C:\\B", "C:\\A", "C:\\A;C:\\B;C:\\DB", fs::path(work) / "C:" / "DB",
+         work + "/C:/A;" + work + "/C:/B;" + work + "/C:/DB"},
         {"linux_folders", base + "/db", base + "/b", base + "/a", base + "/a;" + base + "/b;" + base + "/db",
-         base + "/db"},
+         base + "/db", base + "/a;" + base + "/b;" + base + "/db"},
     };
-    // "C:\DB" is the folder "C:/DB" of the working directory, for the library and the engine alike.
+    // "C:\DB" is the folder "C:/DB" of the working directory, for the library and the engine alike;
+    // the engine keeps such a relative location as the absolute folder it named when asked.
     createtest::ScopedWorkingDirectory workIn(Folder(""));
     int number = 0;
     for (const auto& c : cases) {
@@ -278,7 +282,7 @@ TEST_F(CreateDialog, RequestCarriesTheLocationsInTheListsOrder) {
         EXPECT_EQ(Slot(KEY_DBQ), name) << "the name waits for the DSN Setup dialog";
         EXPECT_EQ(Slot(KEY_DICTIONARY), c.dictionary);
         EXPECT_EQ(Slot(KEY_DATAFILES), c.joined);
-        EXPECT_EQ(Row(name), (CatalogueRow{name, c.dictionary, c.joined, 1, 1, 1, 0}));
+        EXPECT_EQ(Row(name), (CatalogueRow{name, c.dictionaryFolder.string(), c.catalogued, 1, 1, 1, 0}));
         EXPECT_TRUE(HasDictionaryFiles(c.dictionaryFolder));
     }
 }
@@ -360,7 +364,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A create the engine (or the library) refuses: the message of its status, and the dialog stays
 // open with everything as the user left it; Cancel then ends it with 2 and nothing is created.
-enum class Dictionary { NewFolder, Missing, DemoDatabases, SystemDatabases, StrayDdfFile };
+enum class Dictionary { NewFolder, Missing, DemoDatabases, SystemDatabases, WithSemicolon, StrayDdfFile };
 
 struct RefusalCase {
     const char* label;
@@ -383,6 +387,7 @@ protected:
         case Dictionary::Missing: return Folder("no-such-folder", false);
         case Dictionary::DemoDatabases: return SeedDictionary("DEMODATA");
         case Dictionary::SystemDatabases: return SeedDictionary("KESTRINESYSDB");
+        case Dictionary::WithSemicolon: return Folder("dict;copy");
         case Dictionary::StrayDdfFile: break;
         }
         std::string folder = Folder("stray");
@@ -453,7 +458,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"locations_longer_than_512_are_never_sent", "ORDERS", true, Dictionary::NewFolder,
                     "/" + std::string(511, 'x'), false, MB_ICONERROR,
                     "The database is not created. Joined by semicolons, the data file locations are longer than 512 "
-                    "characters. Please delete one or more data file locations."}),
+                    "characters. Please delete one or more data file locations."},
+        RefusalCase{"dictionary_folder_with_a_semicolon_is_never_sent", "ORDERS", true, Dictionary::WithSemicolon, "",
+                    false, MB_ICONERROR,
+                    "The database is not created. The dictionary location holds a semicolon (;), which separates "
+                    "the data file locations. Please choose a folder whose name has no semicolon."}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // Joined by ";", the list may take exactly the 512 characters of its slot, and not one more.

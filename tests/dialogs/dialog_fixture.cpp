@@ -20,6 +20,7 @@ BOOL DialogTest::Configure(WORD request, const std::vector<std::string>& pairs) 
 void DialogTest::AddToOdbcinst(const std::string& text) {
     const auto file = sandbox.Root() / "etc" / "odbcinst.ini";
     testenv::WriteFile(file, testenv::ReadFile(file) + "\n" + text);
+    sandbox.ForgetWhatTheInstallerRead();
 }
 
 }  // namespace dialogtest

@@ -24,7 +24,10 @@ protected:
     BOOL Configure(WORD request, const std::vector<std::string>& pairs);
     BOOL Add(const std::vector<std::string>& pairs) { return Configure(ODBC_ADD_DSN, pairs); }
 
-    void StoreUserIni(const std::string& text) { testenv::WriteFile(sandbox.UserIni(), text); }
+    void StoreUserIni(const std::string& text) {
+        testenv::WriteFile(sandbox.UserIni(), text);
+        sandbox.ForgetWhatTheInstallerRead();
+    }
     std::string UserIni() const { return testenv::ReadFile(sandbox.UserIni()); }
     std::optional<odbcenv::Section> Stored(const std::string& name) const {
         return odbcenv::OdbcSandbox::ReadSection(sandbox.UserIni(), name);

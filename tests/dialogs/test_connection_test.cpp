@@ -144,6 +144,7 @@ TEST_F(ConnectionTest, LongTranslatorPathReachesTheDriverWhole) {
 // connection string has no DSN keyword.
 TEST_F(ConnectionTest, UsesTheSlotNotTheStoredDataSource) {
     testenv::WriteFile(sandbox.UserIni(), "[Sales]\nDriver=" + ClientDriverProbe::Path() + "\nDBQ=NOSUCH\n");
+    sandbox.ForgetWhatTheInstallerRead();
     record.Set(KEY_DSN, "Sales");
     EXPECT_TRUE(Test("DEMODATA", "", 1));
     EXPECT_EQ(frontEnd.TranscriptLines(), (std::vector<std::string>{"cursor wait", SummaryBox("Connection successful!"),

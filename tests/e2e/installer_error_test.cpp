@@ -46,9 +46,9 @@ TEST_P(InstallerError, TellsWhy) {
     testenv::WriteFile(sandbox.UserIni(), failure.stored);
     const std::string attributes = Attributes(failure.pairs);
 
-    testing::internal::CaptureStderr();  // boxes that only inform, with no front end
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(SQLConfigDataSource(failure.window, failure.request, odbcenv::kDriver, attributes.c_str()));
-    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a box nobody sees is told through the error alone";
 
     const auto errors = odbcenv::InstallerErrors();
     ASSERT_FALSE(errors.empty());

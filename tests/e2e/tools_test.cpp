@@ -2,16 +2,24 @@
 // private unixODBC world, their exit codes, what they print on each stream, and the files they
 // leave, read back with the files themselves and with clients nobody here wrote (odbcinst,
 // python3's json module, bash).
+#include "command_table.h"
+#include "exit_status.h"
 #include "odbc_sandbox.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <sstream>
 #include <sys/wait.h>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+using kstr::tools::kDone;
+using kstr::tools::kFailed;
+using kstr::tools::kUsage;
 using odbcenv::OdbcSandbox;
 
 const std::string kBin = TALSETUP_BIN_DIR;
@@ -65,7 +73,7 @@ TEST(Tools, RegisterThenAddConfigureRemove) {
     fs::remove(sandbox.SystemIni());
 
     auto registered = Shell(sandbox, kBin + "/talsetup-register --lib-dir " + testenv::BuildLibDir());
-    ASSERT_EQ(registered.status, 0) << Describe(registered);
+    ASSERT_EQ(registered.status, kDone) << Describe(registered);
     auto driver = OdbcSandbox::ReadSection(sandbox.Root() / "etc" / "odbcinst.ini", odbcenv::kDriver);
     ASSERT_TRUE(driver);
     EXPECT_EQ((*driver)["Setup"], testenv::BuildLibDir() + "/libtalsetup.so");
@@ -76,22 +84,22 @@ TEST(Tools, RegisterThenAddConfigureRemove) {
     EXPECT_NE(drivers.out.find(std::string("[") + odbcenv::kDriver + "]"), std::string::npos) << drivers.out;
 
     auto added = Shell(sandbox, kTool + " add --system 'Tool Demo' DBQ=DEMODATA");
-    ASSERT_EQ(added.status, 0) << Describe(added);
+    ASSERT_EQ(added.status, kDone) << Describe(added);
     EXPECT_EQ(added.out, "System data source \"Tool Demo\" added\n");
     EXPECT_EQ((*OdbcSandbox::ReadSection(sandbox.SystemIni(), "Tool Demo"))["DBQ"], "DEMODATA");
 
     auto configured = Shell(sandbox, kTool + " configure --system 'Tool Demo' Description=Edited");
-    ASSERT_EQ(configured.status, 0) << Describe(configured);
+    ASSERT_EQ(configured.status, kDone) << Describe(configured);
     EXPECT_EQ((*OdbcSandbox::ReadSection(sandbox.SystemIni(), "Tool Demo"))["Description"], "Edited");
     auto shown = Shell(sandbox, "odbcinst -q -s -n 'Tool Demo'");
     EXPECT_NE(shown.out.find("Description=Edited"), std::string::npos) << shown.out;
 
     auto removed = Shell(sandbox, kTool + " remove --system 'Tool Demo'");
-    ASSERT_EQ(removed.status, 0) << Describe(removed);
+    ASSERT_EQ(removed.status, kDone) << Describe(removed);
     EXPECT_FALSE(OdbcSandbox::ReadSection(sandbox.SystemIni(), "Tool Demo"));
 
     auto unregistered = Shell(sandbox, kBin + "/talsetup-register --remove");
-    ASSERT_EQ(unregistered.status, 0) << Describe(unregistered);
+    ASSERT_EQ(unregistered.status, kDone) << Describe(unregistered);
     EXPECT_FALSE(OdbcSandbox::ReadSection(sandbox.Root() / "etc" / "odbcinst.ini", odbcenv::kDriver));
 }
 
@@ -102,7 +110,7 @@ TEST(Tools, RegisterAndUnregisterInAGivenFolder) {
 
     auto registered = Shell(sandbox, kTool + " register --lib-dir " + testenv::BuildLibDir() + " --odbcinst-dir " +
                                        folder.string());
-    ASSERT_EQ(registered.status, 0) << Describe(registered);
+    ASSERT_EQ(registered.status, kDone) << Describe(registered);
     EXPECT_TRUE(fs::exists(folder / "odbc.ini"));
     auto engine = OdbcSandbox::ReadSection(folder / "odbcinst.ini", odbcenv::kDriver);
     ASSERT_TRUE(engine);
@@ -113,12 +121,12 @@ TEST(Tools, RegisterAndUnregisterInAGivenFolder) {
     EXPECT_TRUE(HasLine(drivers.out, "[Kestrine ODBC Client Interface]")) << drivers.out;
 
     auto unregistered = Shell(sandbox, kTool + " unregister --odbcinst-dir " + folder.string());
-    ASSERT_EQ(unregistered.status, 0) << Describe(unregistered);
+    ASSERT_EQ(unregistered.status, kDone) << Describe(unregistered);
     drivers = Shell(sandbox, "ODBCSYSINI='" + folder.string() + "' odbcinst -q -d");
     EXPECT_EQ(drivers.out.find("Kestrine"), std::string::npos) << drivers.out;
 
     auto nowhere = Shell(sandbox, kTool + " register --odbcinst-dir " + (sandbox.Root() / "missing").string());
-    EXPECT_EQ(nowhere.status, 1) << Describe(nowhere);
+    EXPECT_EQ(nowhere.status, kFailed) << Describe(nowhere);
     EXPECT_TRUE(HasLineStartingWith(nowhere.err, "kestrine-dsn: there is no folder ")) << Describe(nowhere);
 }
 
@@ -126,10 +134,83 @@ TEST(Tools, RegisterRefusesAFolderWithoutTheLibrary) {
     OdbcSandbox sandbox;
     for (const std::string& program : {kBin + "/talsetup-register", kTool + " register"}) {
         auto run = Shell(sandbox, program + " --lib-dir " + sandbox.Root().string());
-        EXPECT_EQ(run.status, 1) << program;
+        EXPECT_EQ(run.status, kFailed) << program;
         EXPECT_NE(run.err.find("no libtalsetup.so"), std::string::npos) << Describe(run);
     }
 }
+
+// A registration that would write what odbcinst.ini cannot hold, or make a file through a link
+// to nothing, is refused before anything is written: odbcinst.ini stays as it was and unixODBC
+// knows no driver more.
+struct RegisterRefusalCase {
+    const char* label;
+    const char* program;  // the command line before --lib-dir, after the build's bin folder
+    bool injectingFolder;  // --lib-dir names a folder whose name adds an [Injected] section
+    bool danglingOdbcIni;  // the system odbc.ini is a link to a file that does not exist
+    const char* line;      // standard error after the program's name, "{root}" for the sandbox, "{etc}" for
+                           // its system folder
+};
+
+void PrintTo(const RegisterRefusalCase& row, std::ostream* out) { *out << row.label; }
+
+class RegisterRefusal : public testing::TestWithParam<RegisterRefusalCase> {};
+
+std::string Replaced(std::string text, const std::string& pattern, const std::string& value) {
+    for (size_t at = text.find(pattern); at != std::string::npos; at = text.find(pattern, at + value.size()))
+        text.replace(at, pattern.size(), value);
+    return text;
+}
+
+TEST_P(RegisterRefusal, WritesNothing) {
+    const RegisterRefusalCase& row = GetParam();
+    OdbcSandbox sandbox;
+    const fs::path odbcinst = sandbox.Root() / "etc" / "odbcinst.ini";
+    const fs::path outside = sandbox.Root() / "outside.ini";
+    std::string libDir = testenv::BuildLibDir();
+    if (row.injectingFolder) {
+        libDir = (sandbox.Root() / "lib\n[Injected]\nDriver=evil").string();
+        fs::create_directories(libDir);
+        for (const char* file : {"libtalsetup.so", "libtalclidr.so"})
+            fs::create_symlink(fs::path(testenv::BuildLibDir()) / file, fs::path(libDir) / file);
+    }
+    if (row.danglingOdbcIni) {
+        fs::remove(sandbox.SystemIni());
+        fs::create_symlink(outside, sandbox.SystemIni());
+    }
+    const std::string before = testenv::ReadFile(odbcinst);
+
+    auto run = Shell(sandbox, kBin + "/" + row.program + " --lib-dir '" + libDir + "'");
+
+    EXPECT_EQ(run.status, kFailed) << Describe(run);
+    EXPECT_EQ(run.out, "");
+    const std::string name = std::string(row.program).substr(0, std::string(row.program).find(' '));
+    const std::string line = Replaced(Replaced(row.line, "{root}", sandbox.Root().string()), "{etc}",
+                                      OdbcSandbox::SystemFolder().string());
+    EXPECT_EQ(run.err, name + ": " + line + "\n");
+    EXPECT_EQ(testenv::ReadFile(odbcinst), before);
+    EXPECT_FALSE(fs::exists(outside)) << "nothing made through the link";
+    auto drivers = Shell(sandbox, "odbcinst -q -d");
+    EXPECT_EQ(drivers.out.find("Injected"), std::string::npos) << drivers.out;
+}
+
+constexpr const char* kInjectingFolderLine =
+    "the value of Driver, \"{root}/lib?[Injected]?Driver=evil/libtalclidr.so\", holds a control character (a "
+    "line break) that odbcinst.ini cannot hold; nothing was registered";
+constexpr const char* kDanglingLinkLine =
+    "{etc}/odbc.ini is a link to {root}/outside.ini, which does not exist; no file is made through a link, "
+    "and nothing was registered";
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, RegisterRefusal,
+    testing::Values(RegisterRefusalCase{"LibDirWithALineBreak", "kestrine-dsn register", true, false,
+                                        kInjectingFolderLine},
+                    RegisterRefusalCase{"LibDirWithALineBreakOfTheEarlierName", "talsetup-register", true, false,
+                                        kInjectingFolderLine},
+                    RegisterRefusalCase{"OdbcIniLinkToNothing", "kestrine-dsn register", false, true,
+                                        kDanglingLinkLine},
+                    RegisterRefusalCase{"OdbcIniLinkToNothingOfTheEarlierName", "talsetup-register", false, true,
+                                        kDanglingLinkLine}),
+    [](const testing::TestParamInfo<RegisterRefusalCase>& info) { return std::string(info.param.label); });
 
 // ---------------------------------------------------------------------------------------------
 // A silent request that the setup library refuses: exit 1, the reason on standard error, and
@@ -155,7 +236,7 @@ TEST_P(SilentRefusal, ExitsOneWithTheReasonAndWritesNothing) {
 
     auto run = Shell(sandbox, kTool + " add --silent " + row.arguments);
 
-    EXPECT_EQ(run.status, 1) << Describe(run);
+    EXPECT_EQ(run.status, kFailed) << Describe(run);
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(HasLine(run.err, row.headline)) << Describe(run);
     // Each line is one installer record in plain words: a message box's line breaks are gone.
@@ -210,17 +291,17 @@ TEST(Tools, ConfigureAndRemoveTouchOnlyAStoredDataSourceOfThisDriver) {
     };
     for (const auto& refusal : refusals) {
         auto run = Shell(sandbox, kTool + " " + refusal.arguments);
-        EXPECT_EQ(run.status, 1) << refusal.arguments << "\n" << Describe(run);
+        EXPECT_EQ(run.status, kFailed) << refusal.arguments << "\n" << Describe(run);
         EXPECT_EQ(run.out, "") << refusal.arguments;
         EXPECT_EQ(run.err, refusal.line + "\n") << refusal.arguments;
         EXPECT_EQ(BothIniFiles(sandbox), before) << refusal.arguments;
     }
 
     auto configured = Shell(sandbox, kTool + " configure --silent OURS Description=Found");
-    EXPECT_EQ(configured.status, 0) << Describe(configured);
+    EXPECT_EQ(configured.status, kDone) << Describe(configured);
     EXPECT_EQ((*OdbcSandbox::ReadSection(sandbox.UserIni(), "Ours"))["Description"], "Found");
     auto removed = Shell(sandbox, kTool + " remove --silent Ours");
-    EXPECT_EQ(removed.status, 0) << Describe(removed);
+    EXPECT_EQ(removed.status, kDone) << Describe(removed);
     EXPECT_FALSE(OdbcSandbox::ReadSection(sandbox.UserIni(), "Ours"));
     EXPECT_TRUE(OdbcSandbox::ReadSection(sandbox.UserIni(), "Keep"));
 }
@@ -230,14 +311,14 @@ TEST(Tools, AnUnregisteredDriverAndAMissingSystemFileAreNamed) {
     OdbcSandbox sandbox;
     fs::remove(sandbox.SystemIni());
     auto system = Shell(sandbox, kTool + " add --system --silent Sys DBQ=DEMODATA");
-    EXPECT_EQ(system.status, 1) << Describe(system);
+    EXPECT_EQ(system.status, kFailed) << Describe(system);
     EXPECT_TRUE(HasLine(system.err, "kestrine-dsn: the system odbc.ini " + sandbox.SystemIni().string() +
                                         " does not exist; kestrine-dsn register makes it"))
         << Describe(system);
 
     fs::remove(sandbox.Root() / "etc" / "odbcinst.ini");
     auto user = Shell(sandbox, kTool + " add --silent Mine DBQ=DEMODATA");
-    EXPECT_EQ(user.status, 1) << Describe(user);
+    EXPECT_EQ(user.status, kFailed) << Describe(user);
     EXPECT_TRUE(HasLine(user.err, "kestrine-dsn: the driver \"Kestrine ODBC Engine Interface\" is not registered "
                                   "with unixODBC; kestrine-dsn register does so"))
         << Describe(user);
@@ -257,7 +338,7 @@ TEST(Tools, InstallerRefusalsAreToldInPlainWords) {
     testenv::WriteFile(odbcinst, broken);
 
     auto run = Shell(sandbox, kTool + " add --silent Unloadable DBQ=DEMODATA");
-    EXPECT_EQ(run.status, 1) << Describe(run);
+    EXPECT_EQ(run.status, kFailed) << Describe(run);
     EXPECT_TRUE(HasLine(run.err, "kestrine-dsn: the data source \"Unloadable\" was not added")) << Describe(run);
     EXPECT_TRUE(HasLine(run.err, "kestrine-dsn: The installer failed without saying why (ODBC installer error 1)"))
         << Describe(run);
@@ -270,25 +351,44 @@ TEST(Tools, InstallerRefusalsAreToldInPlainWords) {
 TEST(Tools, WithoutATerminalTheRequestIsSilent) {
     OdbcSandbox sandbox;
     auto added = Shell(sandbox, kTool + " add Quiet DBQ=DEMODATA");
-    ASSERT_EQ(added.status, 0) << Describe(added);
+    ASSERT_EQ(added.status, kDone) << Describe(added);
     EXPECT_EQ(added.out, "Data source \"Quiet\" added\n");
     EXPECT_EQ((*OdbcSandbox::ReadSection(sandbox.UserIni(), "Quiet"))["DBQ"], "DEMODATA");
 
     auto nameless = Shell(sandbox, kTool + " add DBQ=DEMODATA");
-    EXPECT_EQ(nameless.status, 2) << Describe(nameless);
+    EXPECT_EQ(nameless.status, kUsage) << Describe(nameless);
     EXPECT_TRUE(HasLine(nameless.err, "kestrine-dsn: NAME is needed without the dialog")) << Describe(nameless);
 }
 
+// The reason is printed once, by the command: the setup library shows nothing itself where no
+// box can be shown, whether the box would have informed or asked.
 TEST(Tools, ADialogWithNoTerminalToShowItFailsCleanly) {
-    OdbcSandbox sandbox;
-    testenv::WriteFile(sandbox.UserIni(), kKeepSection);
-    const std::string before = BothIniFiles(sandbox);
-    // setsid: no controlling terminal, so no front end can be started for the dialog.
-    auto run = Shell(sandbox, "setsid -w " + kTool + " add --dialog Shown DBQ=DEMODATA");
-    EXPECT_EQ(run.status, 1) << Describe(run);
-    EXPECT_TRUE(HasLine(run.err, "kestrine-dsn: the data source \"Shown\" was not added")) << Describe(run);
-    EXPECT_FALSE(HasLine(run.err, "kestrine-dsn: the setup library gave no reason")) << Describe(run);
-    EXPECT_EQ(BothIniFiles(sandbox), before);
+    const struct {
+        std::string stored;
+        std::string arguments;
+        std::string err;
+    } cases[] = {
+        {kKeepSection, "add --dialog Shown DBQ=DEMODATA",
+         "kestrine-dsn: the data source \"Shown\" was not added\n"
+         "kestrine-dsn: The DSN Setup dialog cannot be shown: there is no one to ask through this window.\n"},
+        {"[Rep]\nDriver=" + std::string(odbcenv::kDriver) + "\nDBQ=DEMODATA\nReplicationSystem=Yes\n",
+         "remove --dialog Rep",
+         "kestrine-dsn: the data source \"Rep\" was not removed\n"
+         "kestrine-dsn: This data source is used by the Kestrine replication process. If you remove it, the "
+         "replication process will not function properly. Do you want to continue?\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        OdbcSandbox sandbox;
+        testenv::WriteFile(sandbox.UserIni(), c.stored);
+        const std::string before = BothIniFiles(sandbox);
+        // setsid: no controlling terminal, so no front end can be started for the dialog.
+        auto run = Shell(sandbox, "setsid -w " + kTool + " " + c.arguments);
+        EXPECT_EQ(run.status, kFailed) << Describe(run);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(BothIniFiles(sandbox), before);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -316,7 +416,7 @@ TEST(Tools, AddFromFileAddsEverySectionAndReportsEach) {
 
     auto run = Shell(sandbox, kTool + " add --from '" + file.string() + "'");
 
-    EXPECT_EQ(run.status, 1) << Describe(run);
+    EXPECT_EQ(run.status, kFailed) << Describe(run);
     EXPECT_EQ(run.out, "Data source \"From One\" added\nData source \"From Two\" added\n") << Describe(run);
     EXPECT_TRUE(HasLine(run.err, "kestrine-dsn: the section [Not Ours] was not added: it is for the driver \"Some "
                                  "Other Driver\", not \"Kestrine ODBC Engine Interface\""))
@@ -337,28 +437,145 @@ TEST(Tools, AddFromFileAddsEverySectionAndReportsEach) {
 TEST(Tools, AddFromFileIntoTheSystemFile) {
     OdbcSandbox sandbox;
     const fs::path file = sandbox.Root() / "shared.ini";
-    testenv::WriteFile(file, "[Shared A]\nDBQ=DEMODATA\n[Shared B]\nDBQ=DEMODATA\nDescription=B\n");
+    // A line of 999 characters, the longest unixODBC reads whole, is read as well.
+    testenv::WriteFile(file, "[Shared A]\nDBQ=DEMODATA\n#" + std::string(998, 'c') +
+                                 "\n[Shared B]\nDBQ=DEMODATA\nDescription=B\n");
 
     auto run = Shell(sandbox, kTool + " add --system --from='" + file.string() + "'");
-    EXPECT_EQ(run.status, 0) << Describe(run);
+    EXPECT_EQ(run.status, kDone) << Describe(run);
     EXPECT_EQ(run.out, "System data source \"Shared A\" added\nSystem data source \"Shared B\" added\n");
     EXPECT_TRUE(OdbcSandbox::ReadSection(sandbox.SystemIni(), "Shared A"));
     EXPECT_EQ((*OdbcSandbox::ReadSection(sandbox.SystemIni(), "Shared B"))["Description"], "B");
     EXPECT_FALSE(OdbcSandbox::ReadSection(sandbox.UserIni(), "Shared A"));
 
     auto missing = Shell(sandbox, kTool + " add --from '" + (sandbox.Root() / "none.ini").string() + "'");
-    EXPECT_EQ(missing.status, 1) << Describe(missing);
+    EXPECT_EQ(missing.status, kFailed) << Describe(missing);
     EXPECT_TRUE(HasLineStartingWith(missing.err, "kestrine-dsn: cannot read ")) << Describe(missing);
 }
+
+// A control character in a section's name, a key or a value refuses that section with its line
+// number: through the NUL-separated attribute list a NUL would name another data source (here
+// another driver's [Payroll]), and any control character would end a line of odbc.ini. The clean
+// section before it is added all the same.
+struct SectionRefusalCase {
+    const char* label;
+    std::string section;  // lines 3 on of the file
+    const char* line;     // standard error's first line, after "kestrine-dsn: the section "
+};
+
+void PrintTo(const SectionRefusalCase& row, std::ostream* out) { *out << row.label; }
+
+class AddFromFileRefusesTheSection : public testing::TestWithParam<SectionRefusalCase> {};
+
+TEST_P(AddFromFileRefusesTheSection, AndAddsTheOthers) {
+    const SectionRefusalCase& row = GetParam();
+    OdbcSandbox sandbox;
+    const std::string payroll = "[Payroll]\nDriver=Another Driver\nDBQ=pay\n";
+    testenv::WriteFile(sandbox.UserIni(), payroll);
+    const fs::path file = sandbox.Root() / "sources.ini";
+    testenv::WriteFile(file, "[Clean]\nDBQ=DEMODATA\n" + row.section);
+
+    auto run = Shell(sandbox, kTool + " add --from '" + file.string() + "'");
+
+    EXPECT_EQ(run.status, kFailed) << Describe(run);
+    EXPECT_EQ(run.out, "Data source \"Clean\" added\n");
+    EXPECT_EQ(run.err, "kestrine-dsn: the section " + std::string(row.line) +
+                           "\nkestrine-dsn: 1 of 2 data sources were not added\n");
+    EXPECT_EQ(Shell(sandbox, "odbcinst -q -s").out, "[Payroll]\n[Clean]\n");
+    EXPECT_EQ(testenv::ReadFile(sandbox.UserIni()).substr(0, payroll.size()), payroll);
+}
+
+const std::string kNul(1, '\0');
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, AddFromFileRefusesTheSection,
+    testing::Values(
+        SectionRefusalCase{"NulInAValue", "[Harmless]\nDBQ=DEMODATA\nDescription=x" + kNul + "DSN=Payroll\n",
+                           "[Harmless] was not added: line 5 holds a control character (NUL) in the value of "
+                           "Description"},
+        SectionRefusalCase{"NulInAKey", "[Keyed]\nDBQ=DEMODATA\nX" + kNul + "DSN=Payroll\n",
+                           "[Keyed] was not added: line 5 holds a control character (NUL) in a key"},
+        SectionRefusalCase{"NulInTheName", "[Gamma" + kNul + "DBQ=DEMODATA]\nDBQ=DEMODATA\n",
+                           "[Gamma?DBQ=DEMODATA] was not added: line 3 holds a control character (NUL) in the "
+                           "section's name"},
+        SectionRefusalCase{"EscapeInAValue", "[Painted]\nDBQ=DEMODATA\nDescription=\x1b[2J\n",
+                           "[Painted] was not added: line 5 holds a control character (byte 0x1b) in the value of "
+                           "Description"},
+        SectionRefusalCase{"CarriageReturnInAValue", "[Split]\nDBQ=DEMODATA\nDescription=a\rOpenMode=1\n",
+                           "[Split] was not added: line 5 holds a control character (a carriage return) in the "
+                           "value of Description"}),
+    [](const testing::TestParamInfo<SectionRefusalCase>& info) { return std::string(info.param.label); });
+
+// A file that cannot be read whole adds nothing, not even its sections before the fault: a line
+// longer than unixODBC reads whole (whose tail would be a line of its own to it), a file far
+// larger than any list of data sources, an endless device, a folder.
+struct UnreadableFileCase {
+    const char* label;
+    std::string content;  // written to sources.ini, unless `path` is given
+    const char* path;     // "{root}" for the sandbox's folder
+    const char* problem;  // after "kestrine-dsn: FILE "
+};
+
+void PrintTo(const UnreadableFileCase& row, std::ostream* out) { *out << row.label; }
+
+class AddFromFileReadsNothing : public testing::TestWithParam<UnreadableFileCase> {};
+
+std::string ManyCommentLines(size_t bytes) {
+    const std::string line = "#" + std::string(98, 'c') + "\n";
+    std::string text;
+    while (text.size() < bytes) text += line;
+    return text;
+}
+
+TEST_P(AddFromFileReadsNothing, AndSaysWhy) {
+    const UnreadableFileCase& row = GetParam();
+    OdbcSandbox sandbox;
+    testenv::WriteFile(sandbox.UserIni(), kKeepSection);
+    const std::string before = BothIniFiles(sandbox);
+    std::string path = (sandbox.Root() / "sources.ini").string();
+    if (row.path != nullptr)
+        path = Replaced(row.path, "{root}", sandbox.Root().string());
+    else
+        testenv::WriteFile(path, row.content);
+
+    auto run = Shell(sandbox, kTool + " add --from '" + path + "'");
+
+    EXPECT_EQ(run.status, kFailed) << Describe(run);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "kestrine-dsn: " + path + " " + row.problem + "\n");
+    EXPECT_EQ(BothIniFiles(sandbox), before);
+}
+
+constexpr const char* kBefore = "[Before]\nDBQ=DEMODATA\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, AddFromFileReadsNothing,
+    testing::Values(
+        UnreadableFileCase{"LineLongerThanUnixOdbcReads",
+                           std::string(kBefore) + "[Long]\nDescription=" + std::string(988, 'x') + "\nDBQ=DEMODATA\n",
+                           nullptr,
+                           "was not read: line 4 is longer than 999 characters, more than unixODBC reads whole; no "
+                           "data source was added"},
+        UnreadableFileCase{"EndlessDevice", "", "/dev/zero",
+                           "was not read: line 1 is longer than 999 characters, more than unixODBC reads whole; no "
+                           "data source was added"},
+        UnreadableFileCase{"LargerThanAnyList", kBefore + ManyCommentLines(4 * 1024 * 1024 + 1), nullptr,
+                           "was not read: it is larger than 4 MiB, more than a list of data sources to add; no data "
+                           "source was added"},
+        UnreadableFileCase{"Folder", "", "{root}", "is a folder; --from takes a file of [sections]"},
+        UnreadableFileCase{"NoSection", "# only a comment\nDBQ=DEMODATA\n", nullptr, "holds no [section] to add"}),
+    [](const testing::TestParamInfo<UnreadableFileCase>& info) { return std::string(info.param.label); });
 
 // ---------------------------------------------------------------------------------------------
 // list
 
 // A section of this driver and one of another, written into odbc.ini by hand as another tool
-// would: a tab and a byte that is no UTF-8 in a value.
+// would: in a value a tab, a byte that is no UTF-8, the C1 control U+009B (a terminal's CSI, in
+// UTF-8 "C2 9B") and a lone byte 0x9B.
 constexpr const char* kHandWritten =
     "[Other Driver's]\nDriver=Some Other Driver\nDBQ=x\n\n"
-    "[Hand Made]\nDriver=Kestrine ODBC Engine Interface\nDBQ=DEMODATA\nDescription=tab\there \xff end\n";
+    "[Hand Made]\nDriver=Kestrine ODBC Engine Interface\nDBQ=DEMODATA\n"
+    "Description=tab\there \xff end \xc2\x9b[2J \x9b\n";
 
 // python3 reads the JSON and prints each object back in its own canonical form.
 constexpr const char* kReadBack =
@@ -369,16 +586,19 @@ constexpr const char* kReadBack =
 
 TEST(Tools, ListJsonIsReadBackByAScript) {
     OdbcSandbox sandbox;
-    ASSERT_EQ(Shell(sandbox, kTool + " add Alpha DBQ=DEMODATA 'Description=Say \"hi\" \\ ok'").status, 0);
-    ASSERT_EQ(Shell(sandbox, kTool + " add --system 'Beta Two' DBQ=DEMODATA 'Description=Été'").status, 0);
+    ASSERT_EQ(Shell(sandbox, kTool + " add Alpha DBQ=DEMODATA 'Description=Say \"hi\" \\ ok'").status, kDone);
+    ASSERT_EQ(Shell(sandbox, kTool + " add --system 'Beta Two' DBQ=DEMODATA 'Description=Été'").status, kDone);
     testenv::WriteFile(sandbox.UserIni(), testenv::ReadFile(sandbox.UserIni()) + "\n" + kHandWritten);
 
     auto both = Shell(sandbox, kTool + " list --json" + kReadBack);
-    ASSERT_EQ(both.status, 0) << Describe(both);
+    ASSERT_EQ(both.status, kDone) << Describe(both);
     EXPECT_EQ(both.out,
               R"({"database": "DEMODATA", "description": "Say \"hi\" \\ ok", "name": "Alpha", "scope": "user"})" "\n"
-              R"({"database": "DEMODATA", "description": "tab\there \ufffd end", "name": "Hand Made", "scope": "user"})" "\n"
+              R"({"database": "DEMODATA", "description": "tab\there \ufffd end \u009b[2J \ufffd", "name": "Hand Made", "scope": "user"})" "\n"
               R"({"database": "DEMODATA", "description": "\u00c9t\u00e9", "name": "Beta Two", "scope": "system"})" "\n");
+
+    auto raw = Shell(sandbox, kTool + " list --json");
+    EXPECT_EQ(raw.out.find("\xc2\x9b"), std::string::npos) << "the JSON itself carries no control character";
 
     auto system = Shell(sandbox, kTool + " list --system --json" + kReadBack);
     EXPECT_EQ(system.out,
@@ -390,7 +610,7 @@ TEST(Tools, ListJsonIsReadBackByAScript) {
     auto table = Shell(sandbox, kTool + " list");
     EXPECT_TRUE(HasLineStartingWith(table.out, "NAME       SCOPE   DATABASE  DESCRIPTION")) << table.out;
     EXPECT_TRUE(HasLine(table.out, "Beta Two   system  DEMODATA  Été")) << table.out;
-    EXPECT_TRUE(HasLine(table.out, "Hand Made  user    DEMODATA  tab?here \xff end")) << table.out;
+    EXPECT_TRUE(HasLine(table.out, "Hand Made  user    DEMODATA  tab?here ? end ?[2J ?")) << table.out;
 }
 
 // The installer's answers come in buffers that grow until they fit: a section list far longer
@@ -405,7 +625,7 @@ TEST(Tools, ListReadsEveryNameAndWholeValues) {
     testenv::WriteFile(sandbox.UserIni(), file);
 
     auto names = Shell(sandbox, kTool + " list --names | cut -c1-8");
-    ASSERT_EQ(names.status, 0) << Describe(names);
+    ASSERT_EQ(names.status, kDone) << Describe(names);
     std::string expected;
     for (int i = 0; i < 80; ++i) expected += ("Long " + std::to_string(i) + " nnn").substr(0, 8) + "\n";
     EXPECT_EQ(names.out, expected);
@@ -419,7 +639,7 @@ TEST(Tools, ListOfNoDataSourcesIsAnEmptyArray) {
     OdbcSandbox sandbox;
     testenv::WriteFile(sandbox.UserIni(), kKeepSection);
     auto run = Shell(sandbox, kTool + " list --json | python3 -c 'import json,sys; print(json.load(sys.stdin))'");
-    EXPECT_EQ(run.status, 0) << Describe(run);
+    EXPECT_EQ(run.status, kDone) << Describe(run);
     EXPECT_EQ(run.out, "[]\n");
 }
 
@@ -454,7 +674,7 @@ TEST(Tools, UsageErrorsExitTwoAndTouchNothing) {
     for (const auto& [arguments, problem] : cases) {
         SCOPED_TRACE(arguments);
         auto run = Shell(sandbox, kTool + " " + arguments);
-        EXPECT_EQ(run.status, 2) << Describe(run);
+        EXPECT_EQ(run.status, kUsage) << Describe(run);
         EXPECT_EQ(run.out, "");
         EXPECT_TRUE(HasLine(run.err, problem)) << Describe(run);
         EXPECT_TRUE(HasLineStartingWith(run.err, "Usage: kestrine-dsn ")) << Describe(run);
@@ -467,30 +687,25 @@ TEST(Tools, HelpOnEveryVerbAndTheVersion) {
     for (const std::string verb : {"add", "configure", "remove", "list", "register", "unregister"}) {
         for (const std::string& arguments : {verb + " --help", verb + " -h", "help " + verb}) {
             auto run = Shell(sandbox, kTool + " " + arguments);
-            EXPECT_EQ(run.status, 0) << arguments;
+            EXPECT_EQ(run.status, kDone) << arguments;
             EXPECT_EQ(run.out.rfind("Usage: kestrine-dsn " + verb + " ", 0), 0u) << arguments << "\n" << run.out;
             EXPECT_EQ(run.err, "");
         }
     }
     auto help = Shell(sandbox, kTool + " --help");
-    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.status, kDone);
     EXPECT_TRUE(HasLine(help.out, "Exit status: 0 done, 1 refused or failed (the reasons are printed), 2 usage error."));
     auto version = Shell(sandbox, kTool + " --version");
-    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.status, kDone);
     EXPECT_EQ(version.out.rfind("kestrine-dsn ", 0), 0u) << version.out;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Bash completion, as installed, run by bash itself.
 
-TEST(Tools, BashCompletesVerbsOptionsNamesAndKeys) {
-    OdbcSandbox sandbox;
-    ASSERT_EQ(Shell(sandbox, kTool + " add 'My Data' DBQ=DEMODATA").status, 0);
-    ASSERT_EQ(Shell(sandbox, kTool + " add Mine DBQ=DEMODATA").status, 0);
-    ASSERT_EQ(Shell(sandbox, kTool + " add --system Shared DBQ=DEMODATA").status, 0);
-    // A name another tool wrote: completion offers it quoted and never runs it.
-    testenv::WriteFile(sandbox.UserIni(), testenv::ReadFile(sandbox.UserIni()) + "\n[$(touch PWNED)]\nDriver=" +
-                                              odbcenv::kDriver + "\nDBQ=DEMODATA\n");
+// Runs bash on the installed completion: each `complete_words WORD...` line of `lines` prints
+// the words offered for the last WORD, on one line, in the sandbox's folder.
+Outcome Complete(const OdbcSandbox& sandbox, const std::string& lines) {
     const fs::path script = sandbox.Root() / "complete.sh";
     testenv::WriteFile(script,
                        "source '" + kBin + "/../share/bash-completion/completions/kestrine-dsn'\n"
@@ -498,17 +713,27 @@ TEST(Tools, BashCompletesVerbsOptionsNamesAndKeys) {
                        "    COMP_WORDS=(\"$@\"); COMP_CWORD=$(( $# - 1 )); COMPREPLY=()\n"
                        "    _kestrine_dsn '" + kTool + "' \"${COMP_WORDS[COMP_CWORD]}\" \"${COMP_WORDS[COMP_CWORD-1]}\"\n"
                        "    echo \"${COMPREPLY[*]}\"\n"
-                       "}\n"
-                       "complete_words kestrine-dsn con\n"
-                       "complete_words kestrine-dsn configure ''\n"
-                       "complete_words kestrine-dsn remove --system ''\n"
-                       "complete_words kestrine-dsn configure M\n"
-                       "complete_words kestrine-dsn configure Mine D\n"
-                       "complete_words kestrine-dsn add New DBQ = DEMODATA Open\n"
-                       "complete_words kestrine-dsn list --j\n"
-                       "complete_words kestrine-dsn add --fr\n");
-    auto run = Shell(sandbox, "cd '" + sandbox.Root().string() + "' && bash '" + script.string() + "'");
-    ASSERT_EQ(run.status, 0) << Describe(run);
+                       "}\n" + lines);
+    return Shell(sandbox, "cd '" + sandbox.Root().string() + "' && bash '" + script.string() + "'");
+}
+
+TEST(Tools, BashCompletesVerbsOptionsNamesAndKeys) {
+    OdbcSandbox sandbox;
+    ASSERT_EQ(Shell(sandbox, kTool + " add 'My Data' DBQ=DEMODATA").status, kDone);
+    ASSERT_EQ(Shell(sandbox, kTool + " add Mine DBQ=DEMODATA").status, kDone);
+    ASSERT_EQ(Shell(sandbox, kTool + " add --system Shared DBQ=DEMODATA").status, kDone);
+    // A name another tool wrote: completion offers it quoted and never runs it.
+    testenv::WriteFile(sandbox.UserIni(), testenv::ReadFile(sandbox.UserIni()) + "\n[$(touch PWNED)]\nDriver=" +
+                                              odbcenv::kDriver + "\nDBQ=DEMODATA\n");
+    auto run = Complete(sandbox, "complete_words kestrine-dsn con\n"
+                                 "complete_words kestrine-dsn configure ''\n"
+                                 "complete_words kestrine-dsn remove --system ''\n"
+                                 "complete_words kestrine-dsn configure M\n"
+                                 "complete_words kestrine-dsn configure Mine D\n"
+                                 "complete_words kestrine-dsn add New DBQ = DEMODATA Open\n"
+                                 "complete_words kestrine-dsn list --j\n"
+                                 "complete_words kestrine-dsn add --fr\n");
+    ASSERT_EQ(run.status, kDone) << Describe(run);
     EXPECT_FALSE(fs::exists(sandbox.Root() / "PWNED"));
     EXPECT_EQ(run.out,
               "configure\n"
@@ -519,6 +744,57 @@ TEST(Tools, BashCompletesVerbsOptionsNamesAndKeys) {
               "OpenMode=\n"
               "--json\n"
               "--from\n");
+}
+
+// The completion is a shell file of its own: it offers exactly what the command's table holds,
+// the verbs, each verb's options, the attribute keys, and a file or a folder after an option
+// that takes one.
+TEST(Tools, BashCompletionOffersWhatTheCommandTableHolds) {
+    using namespace kstr::tools;
+    OdbcSandbox sandbox;
+    testenv::WriteFile(sandbox.Root() / "a-file", "");
+    fs::create_directories(sandbox.Root() / "a-folder");
+    const auto words = [](std::vector<std::string> list) {
+        std::sort(list.begin(), list.end());
+        std::string line;
+        for (const auto& word : list) line += (line.empty() ? "" : " ") + word;
+        return line + "\n";
+    };
+    std::vector<std::string> verbs;
+    for (const auto& verb : Verbs()) verbs.emplace_back(verb.name);
+    std::vector<std::string> first = verbs;
+    first.insert(first.end(), CommandWords().begin(), CommandWords().end());
+    std::vector<std::string> keys;
+    for (const auto& attribute : AttributeKeys()) keys.push_back(std::string(attribute.key) + "=");
+
+    std::string lines = "complete_words kestrine-dsn ''\ncomplete_words kestrine-dsn help ''\n";
+    std::string expected = words(first) + words(verbs);
+    for (const auto& verb : Verbs()) {
+        const std::string name(verb.name);
+        std::vector<std::string> options{"--help"};
+        for (const auto& option : verb.options) options.emplace_back(option.name);
+        lines += "complete_words kestrine-dsn " + name + " -\n";
+        expected += words(options);
+        lines += "complete_words kestrine-dsn " + name + " Name ''\n";
+        expected += words(verb.takesAttributes ? keys : std::vector<std::string>{});
+        for (const auto& option : verb.options) {
+            if (option.value == OptionValue::None) continue;
+            lines += "complete_words kestrine-dsn " + name + " " + std::string(option.name) + " a-\n";
+            expected += option.value == OptionValue::File ? "a-file a-folder\n" : "a-folder\n";
+        }
+    }
+    auto run = Complete(sandbox, lines);
+    ASSERT_EQ(run.status, kDone) << Describe(run);
+    // Each reply sorted, as the table's order is not the completion's.
+    std::istringstream replies(run.out);
+    std::string sorted;
+    for (std::string reply; std::getline(replies, reply);) {
+        std::istringstream split(reply);
+        std::vector<std::string> list;
+        for (std::string word; split >> word;) list.push_back(word);
+        sorted += words(list);
+    }
+    EXPECT_EQ(sorted, expected) << lines;
 }
 
 }  // namespace

@@ -13,7 +13,9 @@ namespace {
 using talwin::ScriptedFrontEnd;
 using talwin::TranscriptEntry;
 
-TEST(MessageBoxWithoutFrontEnd, InformingBoxGoesToStandardErrorAndAQuestionFails) {
+// A library never writes to its host's streams: the text of a box nobody sees reaches the caller
+// through the installer error, which the library posts itself.
+TEST(MessageBoxWithoutFrontEnd, NothingIsPrintedAndAQuestionFails) {
     ASSERT_EQ(talwin::CurrentFrontEnd(), nullptr);
     struct Case {
         UINT flags;
@@ -32,21 +34,19 @@ TEST(MessageBoxWithoutFrontEnd, InformingBoxGoesToStandardErrorAndAQuestionFails
     };
     for (const auto& c : cases) {
         SetLastError(ERROR_SUCCESS);
+        testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         EXPECT_EQ(MessageBoxA(nullptr, "Data source x already exists.\nOverwrite?", "Setup", c.flags), c.answer)
             << std::hex << c.flags;
-        std::string shown = testing::internal::GetCapturedStderr();
-        EXPECT_NE(shown.find("Setup"), std::string::npos) << shown;
-        EXPECT_NE(shown.find("Data source x already exists.\nOverwrite?"), std::string::npos) << shown;
-        const bool saysNobodyAsked = shown.find("not answered") != std::string::npos;
-        EXPECT_EQ(saysNobodyAsked, c.answer == 0) << shown;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << std::hex << c.flags;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << std::hex << c.flags;
         if (c.answer == 0) {
             EXPECT_EQ(GetLastError(), DWORD{ERROR_NOT_SUPPORTED});
         }
     }
     testing::internal::CaptureStderr();
-    MessageBoxA(nullptr, nullptr, nullptr, MB_OK);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Error"), std::string::npos) << "the default caption";
+    EXPECT_EQ(MessageBoxA(nullptr, nullptr, nullptr, MB_OK), IDOK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(ScriptedFrontEnd, AnswersFromTheQueueAndKeepsATranscript) {

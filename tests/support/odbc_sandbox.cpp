@@ -1,6 +1,11 @@
 #include "odbc_sandbox.h"
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <system_error>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -15,11 +20,38 @@ std::string Trim(const std::string& text) {
     return text.substr(begin, end - begin + 1);
 }
 
+void UseSystemFolderOfThisProcess(const std::filesystem::path& etc) {
+    namespace fs = std::filesystem;
+    const auto& folder = OdbcSandbox::SystemFolder();
+    for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+    fs::create_directory_symlink(folder, etc);
+}
+
 }  // namespace
+
+// unixODBC takes the ODBCSYSINI folder once per process and keeps it. Every sandbox of the
+// process therefore has the same folder behind its "etc", emptied and written afresh by each.
+// Only the process that made the folder removes it: a forked child that exits leaves it.
+const std::filesystem::path& OdbcSandbox::SystemFolder() {
+    struct ProcessFolder {
+        ProcessFolder() : owner(::getpid()) {
+            char pattern[] = "/tmp/talsetup-odbcsysini-XXXXXX";
+            if (::mkdtemp(pattern) != nullptr) path = pattern;
+        }
+        ~ProcessFolder() {
+            std::error_code error;
+            if (::getpid() == owner && !path.empty()) std::filesystem::remove_all(path, error);
+        }
+        pid_t owner;
+        std::filesystem::path path;
+    };
+    static const ProcessFolder folder;
+    return folder.path;
+}
 
 OdbcSandbox::OdbcSandbox(const std::string& engine) {
     namespace fs = std::filesystem;
-    fs::create_directories(root_ / "etc");
+    UseSystemFolderOfThisProcess(root_ / "etc");
     fs::create_directories(root_ / "home");
     fs::create_directories(root_ / "data");
     const std::string lib = testenv::BuildLibDir();
@@ -35,7 +67,7 @@ OdbcSandbox::OdbcSandbox(const std::string& engine) {
     testenv::WriteFile(SystemIni(), "");
     testenv::WriteFile(UserIni(), "");
     testenv::WriteFile(DataDir() / "engine.ini", engine);
-    env_.push_back(std::make_unique<testenv::ScopedEnv>("ODBCSYSINI", (root_ / "etc").string()));
+    env_.push_back(std::make_unique<testenv::ScopedEnv>("ODBCSYSINI", SystemFolder().string()));
     env_.push_back(std::make_unique<testenv::ScopedEnv>("ODBCINI", UserIni().string()));
     env_.push_back(std::make_unique<testenv::ScopedEnv>("HOME", (root_ / "home").string()));
     env_.push_back(std::make_unique<testenv::ScopedEnv>("KSTR_DATA_DIR", DataDir().string()));
@@ -43,6 +75,21 @@ OdbcSandbox::OdbcSandbox(const std::string& engine) {
     // A test run from a terminal must never bring the dialogs up on it; the terminal tests ask
     // for it themselves.
     env_.push_back(std::make_unique<testenv::ScopedEnv>("TALSETUP_TERMINAL", "none"));
+    ForgetWhatTheInstallerRead();
+}
+
+// Only an installer already in the process can have read anything; a successful write of a
+// file of the sandbox's own (removing a section it does not have) empties its cache.
+void OdbcSandbox::ForgetWhatTheInstallerRead() const {
+    using WriteProfileString = int (*)(const char*, const char*, const char*, const char*);
+    const std::string scratch = (root_ / "forget.ini").string();
+    for (const char* installer : {"libodbcinst.so.2", "libiodbcinst.so.2"}) {
+        void* library = dlopen(installer, RTLD_LAZY | RTLD_NOLOAD);
+        if (library == nullptr) continue;
+        if (auto write = reinterpret_cast<WriteProfileString>(dlsym(library, "SQLWritePrivateProfileString")))
+            write("Forget", nullptr, nullptr, scratch.c_str());
+        dlclose(library);
+    }
 }
 
 std::optional<Section> OdbcSandbox::ReadSection(const std::filesystem::path& file, const std::string& name) {

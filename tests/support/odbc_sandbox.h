@@ -2,8 +2,9 @@
 // engine interface, whose setup library is the build's libtalsetup.so, and the client
 // interface, both served by the build's client driver), the system and user odbc.ini, a private HOME
 // (unixODBC merges ~/.odbcinst.ini into the drivers) and a private engine data folder.
-// unixODBC reads ODBCSYSINI once per process, so one sandbox serves one test process; ctest
-// runs every test in a process of its own.
+// unixODBC reads ODBCSYSINI once per process, so the sandboxes of one process share the folder
+// behind their "etc" (each empties it and writes its files afresh), and each makes the installer
+// forget what it read before.
 #pragma once
 
 #include "test_env.h"
@@ -29,7 +30,9 @@ public:
     // `engine` is the engine.ini of the stand-in engine ("server=yes\n" answers kind 1).
     explicit OdbcSandbox(const std::string& engine = "server=yes\n");
 
-    std::filesystem::path SystemIni() const { return root_ / "etc" / "odbc.ini"; }
+    // The ODBCSYSINI folder, which Root() / "etc" also names.
+    static const std::filesystem::path& SystemFolder();
+    std::filesystem::path SystemIni() const { return SystemFolder() / "odbc.ini"; }
     std::filesystem::path UserIni() const { return root_ / "home" / ".odbc.ini"; }
     std::filesystem::path DataDir() const { return root_ / "data"; }
     std::filesystem::path Root() const { return root_.path(); }
@@ -43,6 +46,12 @@ public:
         std::string output;
     };
     Run RunProgram(const std::string& commandLine) const;
+
+    // The installer of this process keeps what it read of odbc.ini and odbcinst.ini, whatever
+    // file it came from, until it writes a file of its own. A test that wrote the files itself
+    // makes the installer read them afresh through this; the constructor does it for a new
+    // sandbox, so that no test reads what an earlier one of the same process stored.
+    void ForgetWhatTheInstallerRead() const;
 
 private:
     testenv::TempDir root_;

@@ -9,6 +9,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -88,5 +91,38 @@ TEST_F(ProbeDialog, DisabledControlIsPassedOverAndListSelectsAndScrollsSideways)
     EXPECT_EQ(terminal_->WaitForExit(), 0) << terminal_->Screen();
     EXPECT_EQ(FirstLine(Out()), "ok |0,2");
 }
+
+// A byte that begins no character, typed into the dialog, is dropped alone: the keys after it
+// all arrive, the next letter and Esc included.
+struct InvalidBytes {
+    const char* name;
+    std::vector<unsigned char> bytes;
+    std::string shown;  // the box after "A", the bytes and "B"
+};
+
+void PrintTo(const InvalidBytes& row, std::ostream* out) { *out << row.name; }
+
+class InvalidInput : public ProbeDialog, public ::testing::WithParamInterface<InvalidBytes> {};
+
+TEST_P(InvalidInput, IsDroppedAndEveryLaterKeyWorks) {
+    const auto& bytes = GetParam().bytes;
+    terminal_->Type("A");
+    terminal_->SendBytes(bytes);
+    terminal_->Type("B");
+    // A character that followed the bad byte is a key of its own.
+    ASSERT_TRUE(terminal_->WaitFor("[" + GetParam().shown + " ")) << terminal_->Screen();
+    terminal_->SendBytes(bytes);
+    terminal_->SendKeys({"Escape"});
+    EXPECT_EQ(terminal_->WaitForExit(), 0) << terminal_->Screen();
+    EXPECT_EQ(FirstLine(Out()), "cancel");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, InvalidInput,
+    ::testing::Values(InvalidBytes{"FF", {0xFF}, "AB"}, InvalidBytes{"Continuation80", {0x80}, "AB"},
+                      InvalidBytes{"FE", {0xFE}, "AB"}, InvalidBytes{"C3ThenParenthesis", {0xC3, 0x28}, "A(B"},
+                      InvalidBytes{"E2ThenLetter", {0xE2, 0x41}, "AAB"}, InvalidBytes{"OverlongC0AF", {0xC0, 0xAF}, "AB"},
+                      InvalidBytes{"SurrogateEDA080", {0xED, 0xA0, 0x80}, "AB"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <strings.h>
+
+#include <cstring>
 
 #include <filesystem>
 
@@ -193,6 +196,49 @@ TEST_F(DsnDialogs, CancelWritesNothing) {
     EXPECT_NE(terminal.Screen().find("cancelled"), std::string::npos) << terminal.Screen();
     EXPECT_EQ(testenv::ReadFile(sandbox_.UserIni()), before);
     EXPECT_FALSE(OdbcSandbox::ReadSection(sandbox_.SystemIni(), "Never Stored"));
+}
+
+// Ctrl-C, or a termination request, in the dialog: the terminal comes back, nothing is stored,
+// the tool says it was interrupted and ends as the signal ends a process.
+TEST_F(DsnDialogs, ASignalInTheDialogInterruptsAndStoresNothing) {
+    std::string before = testenv::ReadFile(sandbox_.UserIni());
+    fs::path pidFile = sandbox_.Root() / "tool.pid";
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal));
+        // The shell outlives a Ctrl-C to tell the tool's status.
+        TmuxTerminal terminal(sandbox_.Root(), "trap true INT; echo shell-text; sh -c " +
+                                                   Quote("echo $$ > " + Quote(pidFile.string()) + "; exec " + Quote(kTool) + " add"));
+        ASSERT_TRUE(terminal.WaitFor("Data Source Name:")) << terminal.Screen();
+        terminal.Type("Never Stored");
+        ASSERT_TRUE(terminal.WaitFor("[Never Stored")) << terminal.Screen();
+        if (signal == SIGINT) {
+            terminal.SendKeys({"C-c"});
+        } else {
+            ASSERT_EQ(kill(std::stoi(testenv::ReadFile(pidFile)), signal), 0);
+        }
+        EXPECT_EQ(terminal.WaitForExit(), 128 + signal) << terminal.Screen();
+        std::string screen = terminal.Screen();
+        EXPECT_NE(screen.find("shell-text"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("kestrine-dsn: interrupted"), std::string::npos) << screen;
+        EXPECT_EQ(screen.find("Data Source Name:"), std::string::npos) << screen;
+        EXPECT_EQ(testenv::ReadFile(sandbox_.UserIni()), before);
+    }
+}
+
+// A terminal that cannot draw a dialog is not used: the request fails, and says which type of
+// terminal it was.
+TEST_F(DsnDialogs, ATerminalThatCannotDrawIsNotUsed) {
+    std::string before = testenv::ReadFile(sandbox_.UserIni());
+    for (const char* type : {"dumb", "nosuchterm"}) {
+        SCOPED_TRACE(type);
+        TmuxTerminal terminal(sandbox_.Root(), std::string("TERM=") + type + " " + Quote(kTool) + " add");
+        EXPECT_EQ(terminal.WaitForExit(), 1) << terminal.Screen();
+        std::string screen = terminal.Screen();
+        EXPECT_NE(screen.find("The DSN Setup dialog cannot be shown"), std::string::npos) << screen;
+        EXPECT_NE(screen.find(std::string("The terminal type \"") + type + "\""), std::string::npos) << screen;
+        EXPECT_EQ(screen.find("cancelled"), std::string::npos) << screen;
+        EXPECT_EQ(testenv::ReadFile(sandbox_.UserIni()), before);
+    }
 }
 
 }  // namespace

@@ -6,17 +6,57 @@
 //   terminal_probe OUT browse TITLE             -> "folder PATH" | "cancelled" | "no path N"
 //   terminal_probe OUT help FILE CONTEXT        -> "closed"
 //   terminal_probe OUT boxes N                  -> N boxes in turn, one "answer N" line each
+//   terminal_probe OUT handlers                 -> a box, with a SIGTERM handler of the program's
+//                                                  own that lets it go on: "answer N", then
+//                                                  "handlers kept" (or "changed: N..."),
+//                                                  "sigterm N"
 #include <windows.h>
 
 #include <talwin/frontend.h>
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <array>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <string_view>
+
+namespace {
+
+// The C library sets this flag of the kernel's on every action it installs, the default one
+// put back included; it says nothing of the action itself.
+constexpr int kRestorerFlag = 0x04000000;
+
+volatile sig_atomic_t gTerminations = 0;
+
+void CountTermination(int) { gTerminations = gTerminations + 1; }
+
+// The actions of the signals a terminal front end might touch.
+struct SignalActions {
+    static constexpr std::array kSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT, SIGSEGV};
+    std::array<struct sigaction, kSignals.size()> actions{};
+
+    static SignalActions Now() {
+        SignalActions now;
+        for (size_t index = 0; index < kSignals.size(); ++index) sigaction(kSignals[index], nullptr, &now.actions[index]);
+        return now;
+    }
+    // The signals whose action differs from `other`'s, as " N" each; "" when none.
+    std::string Changed(const SignalActions& other) const {
+        std::string changed;
+        for (size_t index = 0; index < kSignals.size(); ++index)
+            if (actions[index].sa_handler != other.actions[index].sa_handler ||
+                (actions[index].sa_flags & ~kRestorerFlag) != (other.actions[index].sa_flags & ~kRestorerFlag))
+                changed += " " + std::to_string(kSignals[index]);
+        return changed;
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -27,6 +67,13 @@ int main(int argc, char** argv) {
     // Tests that signal the probe read its process id here.
     std::ofstream(std::string(argv[1]) + ".pid") << getpid() << "\n";
     std::string_view what = argv[2];
+    if (what == "handlers") {
+        struct sigaction counting {};
+        counting.sa_handler = CountTermination;
+        sigemptyset(&counting.sa_mask);
+        sigaction(SIGTERM, &counting, nullptr);
+    }
+    SignalActions before = SignalActions::Now();
     talwin::FrontEnd* frontEnd = talwin::InteractiveFrontEnd();
     if (frontEnd == nullptr) {
         out << "no front end\n";
@@ -43,6 +90,11 @@ int main(int argc, char** argv) {
             std::string text = "Box " + std::to_string(index) + " of " + std::to_string(count);
             out << "answer " << MessageBoxA(nullptr, text.c_str(), "Probe", MB_OKCANCEL) << "\n" << std::flush;
         }
+    } else if (what == "handlers" && argc == 3) {
+        out << "answer " << MessageBoxA(nullptr, "Waiting for a signal", "Handlers", MB_OK) << "\n";
+        std::string changed = SignalActions::Now().Changed(before);
+        out << (changed.empty() ? "handlers kept" : "handlers changed:" + changed) << "\n";
+        out << "sigterm " << gTerminations << "\n";
     } else if (what == "browse" && argc == 4) {
         talwin::FolderBrowserRequest request;
         request.title = argv[3];

@@ -130,12 +130,14 @@ TEST_F(TerminalWindows, TerminalIsHandedBackBetweenBoxesAndAtTheEnd) {
 }
 
 TEST_F(TerminalWindows, TerminalIsHandedBackWhenASignalEndsTheProgram) {
+    // The program ends as the signal ends a process (the shell's 128 + N), not with a status
+    // of its own.
     for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
         SCOPED_TRACE(strsignal(signal));
         fs::remove(folder_ / "after");
         fs::remove(folder_ / "answer.txt.pid");
         std::string command = "stty -g > " + Quote((folder_ / "before").string()) + "; " +
-                              Probe("box 0 Stop 'Waiting for a signal'") + "; stty -g > " +
+                              Probe("box 0 Stop 'Waiting for a signal'") + "; echo status-$?; stty -g > " +
                               Quote((folder_ / "after").string()) + "; echo done";
         TmuxTerminal terminal(folder_.path(), "echo shell-text; " + command);
         ASSERT_TRUE(terminal.WaitFor("Waiting for a signal")) << terminal.Screen();
@@ -143,8 +145,32 @@ TEST_F(TerminalWindows, TerminalIsHandedBackWhenASignalEndsTheProgram) {
         ASSERT_EQ(kill(pid, signal), 0);
         ASSERT_TRUE(terminal.WaitFor("done")) << terminal.Screen();
         EXPECT_NE(terminal.Screen().find("shell-text"), std::string::npos) << terminal.Screen();
+        EXPECT_NE(terminal.Screen().find("status-" + std::to_string(128 + signal)), std::string::npos) << terminal.Screen();
         EXPECT_EQ(testenv::ReadFile(folder_ / "before"), testenv::ReadFile(folder_ / "after"));
     }
+}
+
+TEST_F(TerminalWindows, CtrlCEndsTheProgramAsInterrupted) {
+    // The shell that runs the probe outlives the Ctrl-C to tell the probe's status.
+    TmuxTerminal terminal(folder_.path(), "trap true INT; echo shell-text; " + Probe("box 0 Stop 'Waiting for a signal'"));
+    ASSERT_TRUE(terminal.WaitFor("Waiting for a signal")) << terminal.Screen();
+    terminal.SendKeys({"C-c"});
+    EXPECT_EQ(terminal.WaitForExit(), 128 + SIGINT) << terminal.Screen();
+    EXPECT_NE(terminal.Screen().find("shell-text"), std::string::npos) << terminal.Screen();
+}
+
+// A program's own handler of a signal is its business: it runs (after the terminal is handed
+// back), the box comes back when it returns, and the program's signal actions are the same
+// after the box as before it.
+TEST_F(TerminalWindows, ProgramSignalHandlersRunAndAreKept) {
+    TmuxTerminal terminal(folder_.path(), Probe("handlers"));
+    ASSERT_TRUE(terminal.WaitFor("Waiting for a signal")) << terminal.Screen();
+    pid_t pid = std::stoi(testenv::ReadFile(folder_ / "answer.txt.pid"));
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    ASSERT_TRUE(terminal.WaitFor("Waiting for a signal")) << terminal.Screen();
+    terminal.SendKeys({"Enter"});
+    EXPECT_EQ(terminal.WaitForExit(), 0) << terminal.Screen();
+    EXPECT_EQ(testenv::ReadFile(Out()), "answer 1\nhandlers kept\nsigterm 1\n");
 }
 
 TEST_F(TerminalWindows, FolderBrowserWalksRealFolders) {

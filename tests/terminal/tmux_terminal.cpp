@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -88,6 +89,17 @@ void TmuxTerminal::SendKeys(const std::vector<std::string>& keys) {
 
 void TmuxTerminal::Type(const std::string& text) {
     Tmux({"send-keys", "-t", "test", "-l", text});
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+}
+
+void TmuxTerminal::SendBytes(const std::vector<unsigned char>& bytes) {
+    std::vector<std::string> arguments{"send-keys", "-t", "test", "-H"};
+    char hex[3];
+    for (unsigned char byte : bytes) {
+        std::snprintf(hex, sizeof hex, "%02x", byte);
+        arguments.push_back(hex);
+    }
+    Tmux(arguments);
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
 }
 

@@ -23,6 +23,8 @@ public:
     // tmux key names ("Enter", "Tab", "BTab", "M-o", "Down", "Escape", "F1", "C-u") and text.
     void SendKeys(const std::vector<std::string>& keys);
     void Type(const std::string& text);
+    // Bytes as they stand, whether or not they are text of any encoding.
+    void SendBytes(const std::vector<unsigned char>& bytes);
     void Resize(int columns, int rows);
     // A click of the first mouse button on a cell, as the terminal reports it to a program
     // that asked for the mouse.

@@ -2,8 +2,9 @@
 //
 // A front end answers the modal questions of the library (message boxes, the folder browser),
 // feeds the modal loop of a dialog with the user's actions and is told what the user would see.
-// Exactly one front end is current at a time. With none, a box that only informs is written to
-// standard error; a box that asks a question, a dialog or a folder browser cannot be shown.
+// Exactly one front end is current at a time. With none, a box that only informs is not shown
+// (its text reaches the caller through the installer error); a box that asks a question, a
+// dialog or a folder browser cannot be shown.
 #pragma once
 
 #include <windows.h>
@@ -72,6 +73,28 @@ public:
 // Makes `frontEnd` current (null: no front end). Returns the one that was current.
 FrontEnd* SetFrontEnd(FrontEnd* frontEnd);
 FrontEnd* CurrentFrontEnd();
+
+// Makes `frontEnd` current for as long as it lives, and puts the one before back: a dialog's
+// front end is current while it runs, so that its message boxes and cursors reach the same
+// person.
+class CurrentFrontEndScope {
+public:
+    explicit CurrentFrontEndScope(FrontEnd* frontEnd) {
+        if (CurrentFrontEnd() != frontEnd) {
+            previous_ = SetFrontEnd(frontEnd);
+            changed_ = true;
+        }
+    }
+    ~CurrentFrontEndScope() {
+        if (changed_) SetFrontEnd(previous_);
+    }
+    CurrentFrontEndScope(const CurrentFrontEndScope&) = delete;
+    CurrentFrontEndScope& operator=(const CurrentFrontEndScope&) = delete;
+
+private:
+    FrontEnd* previous_ = nullptr;
+    bool changed_ = false;
+};
 
 // The front end on which a dialog for a parent window that this layer did not create may run:
 // the current one, else an interactive one that can be started for this process (the

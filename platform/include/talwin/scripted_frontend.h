@@ -46,6 +46,12 @@ public:
     void ChooseIndex(int controlId, int index);
     void Focus(int controlId);                     // Tab onto a control (the one before loses it)
     void PressMnemonic(char key);                  // Alt+key
+    // The keys that move between controls, as the window manager carries them out for every
+    // front end: Tab, Shift+Tab, and an arrow (Up or Left: backwards) in a radio group or on a
+    // button.
+    void PressTab();
+    void PressShiftTab();
+    void PressArrow(bool backwards);
     void PressEnter();                             // the default button
     void PressEscape();                            // Cancel
     // Each step above is carried out at the next wait for input of the top dialog. The next
@@ -101,7 +107,8 @@ public:
 
     struct Step {
         enum class Kind {
-            Type, Clear, Click, Choose, ChooseIndex, Focus, Mnemonic, Enter, Escape, InDialog,
+            Type, Clear, Click, Choose, ChooseIndex, Focus, Mnemonic, Tab, ShiftTab, ArrowOn, ArrowBack, Enter,
+            Escape, InDialog,
             Answer, PickFolder, CancelBrowser, NoPath
         };
         Kind kind = Kind::Click;

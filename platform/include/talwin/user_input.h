@@ -36,8 +36,15 @@ bool PressEscape(HWND dialog);
 bool PressMnemonic(HWND dialog, char key);
 // F1 on a dialog: WM_HELP to it.
 bool PressHelp(HWND dialog);
-// Tab (Shift+Tab backwards): the focus to the next control in tab order that has WS_TABSTOP
-// and can take it, wrapping round.
+// Tab (Shift+Tab backwards): the focus to the next control in tab order, wrapping round. The
+// order holds the visible, enabled controls with WS_TABSTOP and, of a run of radio buttons
+// none of which is a tab stop, the checked one (else the first), so that every group is
+// reached. From a control outside the order, Tab goes on from its place in the template.
 bool PressTab(HWND dialog, bool backwards = false);
+// An arrow key (Up or Left: backwards) where the focused control leaves the arrows to the
+// dialog: on a radio button, the next usable one of its group takes the focus and is clicked;
+// on a push button or check box, the focus moves as Tab does. False for other controls (an
+// edit box, list or drop-down list uses the arrows itself).
+bool PressArrow(HWND dialog, bool backwards);
 
 }  // namespace talwin::user

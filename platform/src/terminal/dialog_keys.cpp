@@ -34,13 +34,6 @@ bool IsChar(const Key& key, wchar_t character) {
 
 bool IsCode(const Key& key, int code) { return key.kind == Key::Kind::Code && key.code == code; }
 
-// The index of the control that starts the group of `index`: the last WS_GROUP at or before it.
-size_t GroupStart(const DialogView& dialog, size_t index) {
-    for (size_t at = index + 1; at-- > 0;)
-        if (dialog.controls[at].groupStart) return at;
-    return 0;
-}
-
 const ControlView* Focused(const DialogView& dialog) {
     for (const auto& control : dialog.controls)
         if (control.focused || (dialog.focus != nullptr && control.handle == dialog.focus)) return &control;
@@ -62,15 +55,10 @@ public:
         const ControlView* focus = Focused(dialog_);
 
         if (IsCode(key, KEY_F(1))) return void(user::PressHelp(dialog_.handle));
-        if (IsChar(key, L'\t') && !key.alt) return MoveFocus(focus, 1);
-        if (IsCode(key, KEY_BTAB)) return MoveFocus(focus, -1);
+        if (IsChar(key, L'\t') && !key.alt) return MoveFocus(1);
+        if (IsCode(key, KEY_BTAB)) return MoveFocus(-1);
         if (IsChar(key, 27)) return void(user::PressEscape(dialog_.handle));
-        if (IsEnter(key)) {
-            // Enter presses the push button that has the focus, else the default one.
-            if (focus != nullptr && (focus->kind == ControlKind::PushButton || focus->kind == ControlKind::DefaultPushButton))
-                return void(user::Click(focus->handle));
-            return void(user::PressEnter(dialog_.handle));
-        }
+        if (IsEnter(key)) return void(user::PressEnter(dialog_.handle));
         if (focus != nullptr && Usable(*focus) && HandleFocused(*focus, key)) return;
         if (key.kind == Key::Kind::Char && std::iswprint(key.character)) {
             // A mnemonic: with Alt anywhere, alone where no edit box has the focus.
@@ -127,47 +115,15 @@ private:
         PutCaretAtEndOfFocus();
     }
 
-    void MoveFocus(const ControlView* focus, int step) {
-        std::vector<HWND> order = TabOrder(dialog_);
-        if (order.empty()) return;
-        auto at = focus != nullptr ? std::find(order.begin(), order.end(), focus->handle) : order.end();
-        size_t index;
-        if (at == order.end()) {
-            // From a control outside the order (a radio button reached by its mnemonic), go on
-            // from its place in the template.
-            size_t from = focus != nullptr ? IndexOf(dialog_, *focus) : 0;
-            index = step > 0 ? 0 : order.size() - 1;
-            for (size_t candidate = 0; candidate < order.size(); ++candidate) {
-                auto view = std::find_if(dialog_.controls.begin(), dialog_.controls.end(),
-                                         [&](const ControlView& c) { return c.handle == order[candidate]; });
-                size_t place = static_cast<size_t>(view - dialog_.controls.begin());
-                if (step > 0 && place > from) { index = candidate; break; }
-                if (step < 0 && place < from) index = candidate;
-            }
-        } else {
-            size_t current = static_cast<size_t>(at - order.begin());
-            index = (current + order.size() + (step > 0 ? 1 : order.size() - 1)) % order.size();
-        }
-        FocusOn(order[index]);
+    // Tab, Shift+Tab and the arrows that move between controls are the window manager's.
+    void MoveFocus(int step) {
+        user::PressTab(dialog_.handle, step < 0);
+        PutCaretAtEndOfFocus();
     }
 
-    // The radio buttons of the focused one's run in its group, in template order.
-    void MoveInRadioGroup(const ControlView& radio, int step) {
-        size_t index = IndexOf(dialog_, radio);
-        size_t start = GroupStart(dialog_, index);
-        std::vector<const ControlView*> members;
-        for (size_t at = start; at < dialog_.controls.size(); ++at) {
-            const ControlView& control = dialog_.controls[at];
-            if (at > start && control.groupStart) break;
-            if (control.kind == ControlKind::RadioButton && Usable(control)) members.push_back(&control);
-        }
-        auto at = std::find(members.begin(), members.end(), &radio);
-        if (members.size() < 2 || at == members.end()) return;
-        size_t current = static_cast<size_t>(at - members.begin());
-        const ControlView* next = members[(current + members.size() + (step > 0 ? 1 : members.size() - 1)) % members.size()];
-        // Moving onto a radio button with the arrows checks it, as in any dialog.
-        user::Focus(next->handle);
-        user::Click(next->handle);
+    void Arrow(int step) {
+        user::PressArrow(dialog_.handle, step < 0);
+        PutCaretAtEndOfFocus();
     }
 
     bool HandleFocused(const ControlView& focus, const Key& key) {
@@ -176,16 +132,12 @@ private:
             case ControlKind::ComboBox: return HandleCombo(focus, key);
             case ControlKind::ListBox: return HandleList(focus, key);
             case ControlKind::RadioButton:
-                if (IsChar(key, L' ')) return user::Click(focus.handle), true;
-                if (IsCode(key, KEY_UP) || IsCode(key, KEY_LEFT)) return MoveInRadioGroup(focus, -1), true;
-                if (IsCode(key, KEY_DOWN) || IsCode(key, KEY_RIGHT)) return MoveInRadioGroup(focus, 1), true;
-                return false;
             case ControlKind::PushButton:
             case ControlKind::DefaultPushButton:
             case ControlKind::CheckBox:
-                if (IsChar(key, L' ') && !key.alt) return user::Click(focus.handle), true;
-                if (IsCode(key, KEY_UP) || IsCode(key, KEY_LEFT)) return MoveFocus(&focus, -1), true;
-                if (IsCode(key, KEY_DOWN) || IsCode(key, KEY_RIGHT)) return MoveFocus(&focus, 1), true;
+                if (IsChar(key, L' ') && (!key.alt || focus.kind == ControlKind::RadioButton)) return user::Click(focus.handle), true;
+                if (IsCode(key, KEY_UP) || IsCode(key, KEY_LEFT)) return Arrow(-1), true;
+                if (IsCode(key, KEY_DOWN) || IsCode(key, KEY_RIGHT)) return Arrow(1), true;
                 return false;
             default: return false;
         }
@@ -395,32 +347,6 @@ private:
 };
 
 }  // namespace
-
-std::vector<HWND> TabOrder(const DialogView& dialog) {
-    std::vector<HWND> order;
-    const auto& controls = dialog.controls;
-    for (size_t index = 0; index < controls.size(); ++index) {
-        const ControlView& control = controls[index];
-        if (control.kind == ControlKind::RadioButton && !control.tabStop) {
-            bool runStart = index == 0 || controls[index - 1].kind != ControlKind::RadioButton || control.groupStart;
-            if (!runStart) continue;
-            bool anyTabStop = false;
-            const ControlView* chosen = nullptr;
-            for (size_t at = index; at < controls.size() && controls[at].kind == ControlKind::RadioButton &&
-                                    (at == index || !controls[at].groupStart);
-                 ++at) {
-                const ControlView& member = controls[at];
-                anyTabStop = anyTabStop || member.tabStop;
-                if (!Usable(member)) continue;
-                if (chosen == nullptr || (member.check == BST_CHECKED && chosen->check != BST_CHECKED)) chosen = &member;
-            }
-            if (!anyTabStop && chosen != nullptr) order.push_back(chosen->handle);
-            continue;
-        }
-        if (control.tabStop && Usable(control)) order.push_back(control.handle);
-    }
-    return order;
-}
 
 void HandleDialogKey(const DialogView& dialog, DialogState& state, const Key& key) {
     KeyHandler(dialog, state).Handle(key);

@@ -11,9 +11,4 @@ namespace talterm {
 
 void HandleDialogKey(const talwin::view::DialogView& dialog, DialogState& state, const Key& key);
 
-// The controls that Tab visits, in template order: the enabled, visible tab stops, and in a run
-// of radio buttons none of which is a tab stop, the checked one (else the first), so that the
-// keyboard reaches every group.
-std::vector<HWND> TabOrder(const talwin::view::DialogView& dialog);
-
 }  // namespace talterm

@@ -2,6 +2,8 @@
 // the terminal front end on the process's terminal, loaded on first need.
 #include "terminal_entry.h"
 
+#include "../last_error_text.h"
+
 #include <settings.h>
 #include <talwin/frontend.h>
 
@@ -48,7 +50,11 @@ FrontEnd* InteractiveFrontEnd() {
     static TerminalFrontEndStart start = LoadTerminalFrontEnd();
     if (start == nullptr) return nullptr;
     // Not made current here: the dialog that asked makes it current while it runs.
-    return start(terminal.c_str());
+    char problem[512];
+    FrontEnd* frontEnd = start(terminal.c_str(), problem, sizeof problem);
+    // A terminal that cannot draw is no front end; the caller's failure says why.
+    if (frontEnd == nullptr && problem[0] != '\0') SetLastErrorWithText(ERROR_DEVICE_NOT_AVAILABLE, std::string(problem) + "\n");
+    return frontEnd;
 }
 
 }  // namespace talwin

@@ -12,7 +12,8 @@ inline constexpr const char* kTerminalFrontEndLibrary = "libtalterm.so";
 inline constexpr const char* kTerminalFrontEndEntry = "TalwinStartTerminalFrontEnd";
 
 // Starts the terminal front end on the terminal device `terminalPath` (it is not made current).
-// Returns null when that is no terminal this process can use. The front end lives until the
-// process ends and leaves the terminal as it found it.
-extern "C" talwin::FrontEnd* TalwinStartTerminalFrontEnd(const char* terminalPath);
-using TerminalFrontEndStart = talwin::FrontEnd* (*)(const char*);
+// Returns null when that is no terminal this process can use; when it is a terminal that
+// cannot draw, `problem` (of `problemSize` bytes) then says why, else it is "". The front end
+// lives until the process ends and leaves the terminal as it found it.
+extern "C" talwin::FrontEnd* TalwinStartTerminalFrontEnd(const char* terminalPath, char* problem, unsigned long problemSize);
+using TerminalFrontEndStart = talwin::FrontEnd* (*)(const char*, char*, unsigned long);

@@ -19,7 +19,8 @@
 namespace talterm {
 namespace {
 
-constexpr int kWaitCursor = 32514;
+// A cursor's resource id, as the front end is told it.
+int CursorId(LPCSTR cursor) { return static_cast<int>(reinterpret_cast<ULONG_PTR>(cursor)); }
 
 std::filesystem::path StartingFolder() {
     std::error_code error;
@@ -145,36 +146,36 @@ void TerminalFrontEnd::Redraw() {
     canvas.Show();
 }
 
-template <typename Window, typename Answer>
-Answer TerminalFrontEnd::RunOverlay(Window& window, Answer closed) {
-    OverlayOnTop onTop(*this, window);
-    while (true) {
-        Redraw();
-        Key key = screen_->ReadKey();
-        if (key.kind == Key::Kind::Closed) return closed;
-        if (key.kind == Key::Kind::Resize) continue;
-        LocaleScope locale;
-        if (auto answer = window.Handle(key)) return *answer;
+template <typename Window, typename Answer, typename... Arguments>
+Answer TerminalFrontEnd::RunOverlay(Answer failed, const Arguments&... arguments) {
+    try {
+        Showing showing(*this);
+        if (!showing.Ok()) return failed;
+        std::optional<Window> window;
+        {
+            LocaleScope locale;
+            window.emplace(arguments...);
+        }
+        OverlayOnTop onTop(*this, *window);
+        while (true) {
+            Redraw();
+            Key key = screen_->ReadKey();
+            if (key.kind == Key::Kind::Closed) return failed;
+            if (key.kind == Key::Kind::Resize) continue;
+            LocaleScope locale;
+            if (auto answer = window->Handle(key)) return *answer;
+        }
+    } catch (...) {
+        return failed;
     }
 }
 
 int TerminalFrontEnd::ShowMessageBox(const talwin::MessageBoxRequest& request) {
-    try {
-        Showing showing(*this);
-        if (!showing.Ok()) return 0;
-        std::optional<MessageBoxWindow> window;
-        {
-            LocaleScope locale;
-            window.emplace(request);
-        }
-        return RunOverlay(*window, 0);
-    } catch (...) {
-        return 0;
-    }
+    return RunOverlay<MessageBoxWindow>(0, request);
 }
 
 void TerminalFrontEnd::CursorChanged(int cursorId) {
-    busy_ = cursorId == kWaitCursor;
+    busy_ = cursorId == CursorId(IDC_WAIT);
     try {
         // The work that follows a wait cursor keeps the terminal to itself: show it now.
         Redraw();
@@ -221,44 +222,29 @@ bool TerminalFrontEnd::WaitForInput(HWND dialog) {
 }
 
 talwin::FolderBrowserAnswer TerminalFrontEnd::BrowseForFolder(const talwin::FolderBrowserRequest& request) {
-    try {
-        Showing showing(*this);
-        if (!showing.Ok()) return {};
-        std::optional<FolderBrowserWindow> window;
-        {
-            LocaleScope locale;
-            window.emplace(request, StartingFolder());
-        }
-        return RunOverlay(*window, talwin::FolderBrowserAnswer{});
-    } catch (...) {
-        return {};
-    }
+    return RunOverlay<FolderBrowserWindow>(talwin::FolderBrowserAnswer{}, request, StartingFolder());
 }
 
 void TerminalFrontEnd::ShowHelp(const talwin::HelpRequest& request) {
     if (request.command == HELP_QUIT) return;
-    try {
-        Showing showing(*this);
-        if (!showing.Ok()) return;
-        std::optional<HelpWindow> window;
-        {
-            LocaleScope locale;
-            window.emplace(request);
-        }
-        RunOverlay(*window, false);
-    } catch (...) {
-    }
+    RunOverlay<HelpWindow>(false, request);
 }
 
 }  // namespace talterm
 
-extern "C" __attribute__((visibility("default"))) talwin::FrontEnd* TalwinStartTerminalFrontEnd(const char* terminalPath) {
+extern "C" __attribute__((visibility("default"))) talwin::FrontEnd* TalwinStartTerminalFrontEnd(
+    const char* terminalPath, char* problem, unsigned long problemSize) {
+    if (problem != nullptr && problemSize > 0) problem[0] = '\0';
     // One front end for the life of the process; its end hands the terminal back.
     static std::unique_ptr<talterm::TerminalFrontEnd> frontEnd;
     if (frontEnd) return frontEnd.get();
     if (terminalPath == nullptr) return nullptr;
-    auto screen = talterm::TerminalScreen::Open(terminalPath);
-    if (!screen) return nullptr;
+    std::string why;
+    auto screen = talterm::TerminalScreen::Open(terminalPath, why);
+    if (!screen) {
+        if (problem != nullptr && problemSize > 0) std::snprintf(problem, problemSize, "%s", why.c_str());
+        return nullptr;
+    }
     frontEnd = std::make_unique<talterm::TerminalFrontEnd>(std::move(screen));
     return frontEnd.get();
 }

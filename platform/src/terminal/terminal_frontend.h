@@ -35,10 +35,11 @@ private:
     class Showing;
     class OverlayOnTop;
 
-    // Runs `window`'s own loop over everything else until it gives an answer; `closed` when
-    // the terminal goes away first.
-    template <typename Window, typename Answer>
-    Answer RunOverlay(Window& window, Answer closed);
+    // Shows a window of the front end's own, made from `arguments`, over everything else, and
+    // gives its keys to it until it answers; `failed` when it cannot be shown or the terminal
+    // goes away first.
+    template <typename Window, typename Answer, typename... Arguments>
+    Answer RunOverlay(Answer failed, const Arguments&... arguments);
     void Redraw();
     void PanToFocus(const talwin::view::DialogView& top, DialogState& state, int columns, int rows);
     void LeaveWhenIdle();

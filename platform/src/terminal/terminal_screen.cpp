@@ -4,6 +4,8 @@
 #include "locale_scope.h"
 #include "terminal_restore.h"
 
+#include <ncursesw/term.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -11,6 +13,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cwchar>
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,6 +25,8 @@ namespace {
 constexpr int kAltDelayMs = 40;
 // Reads that fail one after the other before the terminal counts as gone.
 constexpr int kFailedReadsForClosed = 20;
+// How long the bytes after the first of a character may be in coming.
+constexpr int kContinuationDelayMs = 50;
 
 termios gShellModes{};
 
@@ -38,14 +44,91 @@ std::string LeaveSequence() {
     return sequence;
 }
 
+// What takes curses mode again after a program's signal handler let the dialog go on.
+std::string EnterSequence() {
+    std::string sequence = TerminalString("smcup") + TerminalString("smkx");
+    if (!TerminalString("kmous").empty()) sequence += "\033[?1000h";
+    return sequence;
+}
+
+// The terminal type the screen is made for.
+std::string TerminalType() {
+    const char* type = std::getenv("TERM");
+    return type != nullptr && *type != '\0' ? type : "vt100";
+}
+
+// Why a terminal of this type cannot draw a dialog, or "" when it can. Its terminfo entry is
+// read apart from any screen, and let go again.
+std::string WhyTypeCannotDraw(const std::string& type, int fd) {
+    TERMINAL* previous = cur_term;
+    int found = 0;
+    std::string problem;
+    if (setupterm(type.c_str(), fd, &found) != OK) {
+        problem = found == 0 ? "is a hard-copy or generic terminal" : "is not known to terminfo";
+    } else {
+        char* address = tigetstr("cup");
+        if (tigetflag("hc") > 0 || tigetflag("gn") > 0) problem = "is a hard-copy or generic terminal";
+        else if (address == nullptr || address == reinterpret_cast<char*>(-1)) problem = "has no cursor addressing";
+        TERMINAL* entry = cur_term;
+        set_curterm(previous);
+        del_curterm(entry);
+    }
+    if (problem.empty()) return {};
+    return "The terminal type \"" + type + "\" " + problem + ": dialogs cannot be drawn on it.";
+}
+
 SCREEN* AsScreen(void* screen) { return static_cast<SCREEN*>(screen); }
+
+// What one read of the terminal gave.
+struct Input {
+    enum class Kind { Character, Code, Dropped, Failed };
+    Kind kind = Kind::Failed;
+    int value = 0;  // the character, or the ncurses key code
+};
+
+// Reads one key as the locale encodes it: a key code of ncurses, or the bytes of one character.
+// The bytes are decoded here rather than by wget_wch, which on a byte that begins no character
+// goes on reading (and losing) the keys after it. A byte that cannot start or continue a
+// character is dropped alone: the bytes read after it are put back and read again as keys of
+// their own. `waitMs` is how long to wait for the key (-1: for ever).
+Input ReadInput(int waitMs) {
+    wtimeout(stdscr, waitMs);
+    int first = wgetch(stdscr);
+    if (first == ERR) return {};
+    if (first > 0xFF) return {Input::Kind::Code, first};
+    char bytes[MB_LEN_MAX];
+    size_t count = 0;
+    std::mbstate_t state{};
+    int next = first;
+    while (true) {
+        bytes[count++] = static_cast<char>(next);
+        wchar_t character = 0;
+        size_t used = std::mbrtowc(&character, &bytes[count - 1], 1, &state);
+        if (used != static_cast<size_t>(-1) && used != static_cast<size_t>(-2))
+            return {Input::Kind::Character, static_cast<int>(character)};
+        if (used == static_cast<size_t>(-2) && count < sizeof bytes) {
+            // The rest of a character comes with its first byte; a lone first byte is dropped.
+            wtimeout(stdscr, kContinuationDelayMs);
+            next = wgetch(stdscr);
+            if (next != ERR && next <= 0xFF) continue;
+            if (next != ERR) ungetch(next);
+        }
+        for (size_t at = count; at-- > 1;) ungetch(static_cast<unsigned char>(bytes[at]));
+        return {Input::Kind::Dropped, static_cast<unsigned char>(bytes[0])};
+    }
+}
 
 }  // namespace
 
-std::unique_ptr<TerminalScreen> TerminalScreen::Open(const std::string& path) {
+std::unique_ptr<TerminalScreen> TerminalScreen::Open(const std::string& path, std::string& problem) {
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return nullptr;
     if (::isatty(fd) != 1) {
+        ::close(fd);
+        return nullptr;
+    }
+    problem = WhyTypeCannotDraw(TerminalType(), fd);
+    if (!problem.empty()) {
         ::close(fd);
         return nullptr;
     }
@@ -70,8 +153,10 @@ TerminalScreen::~TerminalScreen() {
 bool TerminalScreen::CreateScreen() {
     ::tcgetattr(fd_, &gShellModes);
     FILE* file = static_cast<FILE*>(file_);
-    const char* type = std::getenv("TERM");
-    SCREEN* screen = newterm(type != nullptr && *type != '\0' ? type : "vt100", file, file);
+    // ncurses puts handlers of its own on the program's signals; they go again at once.
+    SaveProgramSignals();
+    SCREEN* screen = newterm(TerminalType().c_str(), file, file);
+    TakeCursesHandlers();
     if (screen == nullptr) return false;
     screen_ = screen;
     set_term(screen);
@@ -104,7 +189,13 @@ bool TerminalScreen::Begin() {
         clearok(curscr, TRUE);
     }
     active_ = true;
-    ArmTerminalRestore(fd_, gShellModes, LeaveSequence());
+    TerminalModes modes;
+    modes.fd = fd_;
+    modes.shellModes = gShellModes;
+    ::tcgetattr(fd_, &modes.programModes);
+    modes.leave = LeaveSequence();
+    modes.enter = EnterSequence();
+    ArmTerminalRestore(modes);
     return true;
 }
 
@@ -137,40 +228,43 @@ Key TerminalScreen::ReadKey() {
     if (!active_) return key;
     LocaleScope locale;
     while (true) {
-        wtimeout(stdscr, -1);
-        wint_t character = 0;
-        int result = wget_wch(stdscr, &character);
-        if (result == ERR) {
+        Input input = ReadInput(-1);
+        if (input.kind == Input::Kind::Failed && TakeResumedFromSignal()) {
+            // The program's handler of a signal let the dialog go on: all of it is drawn anew.
+            clearok(curscr, TRUE);
+            key.kind = Key::Kind::Resize;
+            return key;
+        }
+        if (input.kind == Input::Kind::Failed) {
             pollfd poll{fd_, POLLIN, 0};
             bool hungUp = ::poll(&poll, 1, 0) > 0 && (poll.revents & (POLLHUP | POLLERR | POLLNVAL));
             if (hungUp || ++failedReads_ >= kFailedReadsForClosed) return Key{};
             continue;
         }
         failedReads_ = 0;
-        if (result == OK && character == 27 && !key.alt) {
+        if (input.kind == Input::Kind::Dropped) continue;
+        if (input.kind == Input::Kind::Character && input.value == 27 && !key.alt) {
             // Esc alone, or the first half of Alt and a key.
-            wtimeout(stdscr, kAltDelayMs);
-            wint_t next = 0;
-            int nextResult = wget_wch(stdscr, &next);
-            if (nextResult == ERR) {
+            Input next = ReadInput(kAltDelayMs);
+            while (next.kind == Input::Kind::Dropped) next = ReadInput(kAltDelayMs);
+            if (next.kind == Input::Kind::Failed) {
                 key.kind = Key::Kind::Char;
                 key.character = 27;
                 return key;
             }
             key.alt = true;
-            result = nextResult;
-            character = next;
+            input = next;
         }
-        if (result == OK) {
+        if (input.kind == Input::Kind::Character) {
             key.kind = Key::Kind::Char;
-            key.character = static_cast<wchar_t>(character);
+            key.character = static_cast<wchar_t>(input.value);
             return key;
         }
-        if (character == KEY_RESIZE) {
+        if (input.value == KEY_RESIZE) {
             key.kind = Key::Kind::Resize;
             return key;
         }
-        if (character == KEY_MOUSE) {
+        if (input.value == KEY_MOUSE) {
             MEVENT event{};
             if (getmouse(&event) != OK) continue;
             key.kind = Key::Kind::Mouse;
@@ -182,7 +276,7 @@ Key TerminalScreen::ReadKey() {
             return key;
         }
         key.kind = Key::Kind::Code;
-        key.code = static_cast<int>(character);
+        key.code = input.value;
         return key;
     }
 }

@@ -29,8 +29,10 @@ struct Key {
 
 class TerminalScreen {
 public:
-    // Null when `path` cannot be opened as a terminal.
-    static std::unique_ptr<TerminalScreen> Open(const std::string& path);
+    // Null when `path` cannot be opened as a terminal, or when the terminal's type (TERM) is
+    // one that cannot draw a dialog: unknown to terminfo, or without cursor addressing.
+    // `problem` then says why, naming the type.
+    static std::unique_ptr<TerminalScreen> Open(const std::string& path, std::string& problem);
     ~TerminalScreen();
     TerminalScreen(const TerminalScreen&) = delete;
     TerminalScreen& operator=(const TerminalScreen&) = delete;

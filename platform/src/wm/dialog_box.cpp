@@ -35,33 +35,14 @@ Placement PlaceDialog(HWND parent) {
     } else {
         placement.owner = DesktopHandle();
         placement.frontEnd = InteractiveFrontEnd();
-        if (placement.frontEnd == nullptr) placement.error = ERROR_INVALID_WINDOW_HANDLE;
+        // A terminal that cannot draw has said so in the last error, with its type.
+        if (placement.frontEnd == nullptr)
+            placement.error = GetLastError() == ERROR_DEVICE_NOT_AVAILABLE ? ERROR_DEVICE_NOT_AVAILABLE : ERROR_INVALID_WINDOW_HANDLE;
     }
     // Nobody could see the dialog or answer it.
     if (placement.frontEnd == nullptr && placement.error == ERROR_SUCCESS) placement.error = ERROR_NOT_SUPPORTED;
     return placement;
 }
-
-// The dialog's front end is the current one while it runs, so that its message boxes and
-// cursors reach the same person.
-class CurrentFrontEndScope {
-public:
-    explicit CurrentFrontEndScope(FrontEnd* frontEnd) {
-        if (CurrentFrontEnd() != frontEnd) {
-            previous_ = SetFrontEnd(frontEnd);
-            changed_ = true;
-        }
-    }
-    ~CurrentFrontEndScope() {
-        if (changed_) SetFrontEnd(previous_);
-    }
-    CurrentFrontEndScope(const CurrentFrontEndScope&) = delete;
-    CurrentFrontEndScope& operator=(const CurrentFrontEndScope&) = delete;
-
-private:
-    FrontEnd* previous_ = nullptr;
-    bool changed_ = false;
-};
 
 void SetEnabled(Window& window, bool enabled) { EnableWindow(window.Handle(), enabled ? TRUE : FALSE); }
 
@@ -136,10 +117,11 @@ extern "C" INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplate
     }
     Placement placement = PlaceDialog(hWndParent);
     if (placement.error != ERROR_SUCCESS) {
-        SetLastError(placement.error);
+        // Kept as it is, with the description it may carry.
+        if (GetLastError() != placement.error) SetLastError(placement.error);
         return -1;
     }
-    CurrentFrontEndScope scope(placement.frontEnd);
+    talwin::CurrentFrontEndScope scope(placement.frontEnd);
     auto dialog = BuildDialog(*dialogTemplate, placement.owner, lpDialogFunc);
     return RunModal(*dialog, *placement.frontEnd, placement.owner, dwInitParam);
 }

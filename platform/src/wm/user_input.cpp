@@ -7,7 +7,10 @@
 #include "messages.h"
 #include "registry.h"
 
+#include <algorithm>
 #include <cctype>
+#include <memory>
+#include <vector>
 #include <optional>
 
 namespace talwin::user {
@@ -84,6 +87,91 @@ HWND NextChild(const DialogWindow& dialog, int from, bool backwards, Accept acce
         if (accept(child)) return child;
     }
     return nullptr;
+}
+
+bool IsRadioButton(const Window& window) {
+    auto* button = dynamic_cast<const ButtonControl*>(&window);
+    return button != nullptr && button->IsRadioButton();
+}
+
+bool Usable(const Window& window) { return window.Visible() && window.Enabled(); }
+
+// The controls Tab visits, in template order: the usable tab stops, and in a run of radio
+// buttons none of which is a tab stop, the checked one (else the first usable one), so that
+// the keyboard reaches every group.
+std::vector<HWND> TabOrder(const DialogWindow& dialog) {
+    std::vector<std::shared_ptr<Window>> controls;
+    for (HWND child : dialog.children)
+        if (auto control = FindWindow(child)) controls.push_back(control);
+    std::vector<HWND> order;
+    for (size_t index = 0; index < controls.size(); ++index) {
+        const Window& control = *controls[index];
+        if (IsRadioButton(control) && (control.style & WS_TABSTOP) == 0) {
+            bool runStart = index == 0 || !IsRadioButton(*controls[index - 1]) || (control.style & WS_GROUP) != 0;
+            if (!runStart) continue;
+            bool anyTabStop = false;
+            const ButtonControl* chosen = nullptr;
+            for (size_t at = index; at < controls.size() && IsRadioButton(*controls[at]) &&
+                                    (at == index || (controls[at]->style & WS_GROUP) == 0);
+                 ++at) {
+                const auto& member = static_cast<const ButtonControl&>(*controls[at]);
+                anyTabStop = anyTabStop || (member.style & WS_TABSTOP) != 0;
+                if (!Usable(member)) continue;
+                if (chosen == nullptr || (member.Check() == BST_CHECKED && chosen->Check() != BST_CHECKED)) chosen = &member;
+            }
+            if (!anyTabStop && chosen != nullptr) order.push_back(chosen->Handle());
+            continue;
+        }
+        if ((control.style & WS_TABSTOP) != 0 && CanFocus(control.Handle())) order.push_back(control.Handle());
+    }
+    return order;
+}
+
+size_t ChildIndex(const DialogWindow& dialog, HWND child) {
+    auto at = std::find(dialog.children.begin(), dialog.children.end(), child);
+    return static_cast<size_t>(at - dialog.children.begin());
+}
+
+// The next stop of the tab order after the focus (before it, backwards), wrapping round. From a
+// control outside the order (a radio button reached by its mnemonic) it goes on from the
+// control's place in the template.
+HWND NextTabStop(const DialogWindow& dialog, bool backwards) {
+    std::vector<HWND> order = TabOrder(dialog);
+    if (order.empty()) return nullptr;
+    HWND focus = FocusedWindow();
+    auto at = std::find(order.begin(), order.end(), focus);
+    if (at != order.end()) {
+        size_t current = static_cast<size_t>(at - order.begin());
+        return order[(current + (backwards ? order.size() - 1 : 1)) % order.size()];
+    }
+    size_t from = ChildIndex(dialog, focus);
+    if (from >= dialog.children.size()) return backwards ? order.back() : order.front();
+    HWND found = backwards ? order.back() : order.front();
+    for (HWND stop : order) {
+        size_t place = ChildIndex(dialog, stop);
+        if (!backwards && place > from) return stop;
+        if (backwards && place < from) found = stop;
+    }
+    return found;
+}
+
+// The usable radio buttons of `radio`'s group, in template order.
+std::vector<HWND> RadioGroupOf(const DialogWindow& dialog, HWND radio) {
+    size_t index = ChildIndex(dialog, radio);
+    size_t start = index;
+    while (start > 0) {
+        auto control = FindWindow(dialog.children[start]);
+        if (control && (control->style & WS_GROUP) != 0) break;
+        --start;
+    }
+    std::vector<HWND> members;
+    for (size_t at = start; at < dialog.children.size(); ++at) {
+        auto control = FindWindow(dialog.children[at]);
+        if (!control) continue;
+        if (at > start && (control->style & WS_GROUP) != 0) break;
+        if (IsRadioButton(*control) && Usable(*control)) members.push_back(control->Handle());
+    }
+    return members;
 }
 
 bool ClickButton(const std::shared_ptr<ButtonControl>& button) {
@@ -201,13 +289,27 @@ bool PressHelp(HWND dialog) {
 bool PressTab(HWND dialog, bool backwards) {
     auto window = InputDialog(dialog);
     if (!window) return false;
-    HWND next = NextChild(*window, FocusedIndex(*window), backwards, [](HWND child) {
-        auto control = FindWindow(child);
-        return control && (control->style & WS_TABSTOP) != 0 && CanFocus(child);
-    });
+    HWND next = NextTabStop(*window, backwards);
     if (next == nullptr) return false;
     MoveFocus(next);
     return true;
+}
+
+bool PressArrow(HWND dialog, bool backwards) {
+    auto window = InputDialog(dialog);
+    if (!window) return false;
+    auto focus = Reachable<ButtonControl>(FocusedWindow());
+    if (!focus || focus->parent != dialog || focus->IsGroupBox()) return false;
+    if (!focus->IsRadioButton()) return PressTab(dialog, backwards);
+    std::vector<HWND> members = RadioGroupOf(*window, focus->Handle());
+    auto at = std::find(members.begin(), members.end(), focus->Handle());
+    if (members.size() < 2 || at == members.end()) return true;
+    size_t current = static_cast<size_t>(at - members.begin());
+    HWND next = members[(current + (backwards ? members.size() - 1 : 1)) % members.size()];
+    // Moving onto a radio button with the arrows checks it, as in any dialog.
+    MoveFocus(next);
+    auto button = Reachable<ButtonControl>(next);
+    return button && button->Click();
 }
 
 }  // namespace talwin::user

@@ -17,9 +17,11 @@ std::vector<HWND>& TopLevelWindows() {
     return *windows;
 }
 
-void Forget(Window& window) {
+// The last step of a destruction: a dialog among the windows ends (its modal loop stops), and
+// the window and its children leave the registry, their handles gone for good.
+void EndAndUnregisterTree(Window& window) {
     for (HWND child : std::vector<HWND>(window.children))
-        if (auto c = FindWindow(child)) Forget(*c);
+        if (auto c = FindWindow(child)) EndAndUnregisterTree(*c);
     window.children.clear();
     if (auto* dialog = dynamic_cast<DialogWindow*>(&window)) dialog->ended = true;
     WindowRegistry::Forget(window);
@@ -71,7 +73,7 @@ bool DestroyWindowTree(HWND handle) {
         auto& topLevel = TopLevelWindows();
         topLevel.erase(std::remove(topLevel.begin(), topLevel.end(), handle), topLevel.end());
     }
-    Forget(*window);
+    EndAndUnregisterTree(*window);
     return true;
 }
 

@@ -1,0 +1,241 @@
+// Every kind of request through SQLConfigDataSource, one row each, with the odbc.ini bytes it
+// must leave in the user's and the system's file. The same rows run in two processes: one
+// linked with the machine's installer, whichever release it is, and one linked with the locking
+// stand-in, where no request may make a call that would wait for the configuration lock. What
+// was stored is read back with the machine's odbcinst too.
+#include "locking_installer_probe.h"
+#include "odbc_request_fixture.h"
+#include "resources/resource.h"
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using dialogtest::ProbingUser;
+
+// "{client}" in a row's files stands for the build's client driver.
+std::string Expand(std::string text) {
+    const std::string client = testenv::BuildLibDir() + "/libtalclidr.so";
+    for (std::size_t at; (at = text.find("{client}")) != std::string::npos;) text.replace(at, 8, client);
+    return text;
+}
+
+// The sections of an odbc.ini written by the installer, by name, each as its lines run.
+std::vector<std::pair<std::string, std::string>> Sections(const std::string& file) {
+    std::vector<std::pair<std::string, std::string>> sections;
+    for (std::size_t start = 0, end; start < file.size(); start = end + 1) {
+        end = std::min(file.find('\n', start), file.size());
+        const std::string line = file.substr(start, end - start);
+        if (line.size() > 2 && line.front() == '[' && line.back() == ']')
+            sections.emplace_back(line.substr(1, line.size() - 2), line + "\n");
+        else if (!line.empty() && !sections.empty())
+            sections.back().second += line + "\n";
+    }
+    return sections;
+}
+
+constexpr const char* kOld =
+    "[Old]\nDriver=Kestrine ODBC Engine Interface\nDescription=Old one\nDBQ=DEMODATA\nOpenMode=1\n"
+    "TranslationDLL=\nTranslationOption=\nToolKey=kept by another tool\n\n";
+constexpr const char* kNeighbour = "[Neighbour]\nDriver=Other Tool\nDescription=Next door\n\n";
+
+void Nothing(dialogtest::ProbingUser&) {}
+
+struct RequestRow {
+    const char* label;
+    WORD request;
+    std::vector<std::string> attributes;
+    bool dialog = false;                                     // with the scripted user's window as the parent
+    std::function<void(ProbingUser&)> script = Nothing;      // what the user does in the dialogs
+    const char* userBefore = "";
+    const char* systemBefore = "";
+    bool succeeds = true;
+    const char* userAfter = "";
+    const char* systemAfter = "";
+    const char* shown = nullptr;                             // a message box text the user must have seen
+    const char* tool = nullptr;                              // the same request as kestrine-dsn's arguments
+};
+
+void PrintTo(const RequestRow& value, std::ostream* out) { *out << value.label; }
+
+void TypeFreshAndChooseTheDatabase(ProbingUser& user) {
+    user.Type(IDC_DSN_NAME, "Fresh");
+    user.Choose(IDC_DATABASE, "DEMODATA");
+    user.Click(IDOK);
+}
+void RenameToNew(ProbingUser& user) {
+    user.Clear(IDC_DSN_NAME);
+    user.Type(IDC_DSN_NAME, "New");
+    user.Click(IDOK);
+}
+void ChangeTheDescription(ProbingUser& user) {
+    user.Clear(IDC_DSN_DESCRIPTION);
+    user.Type(IDC_DSN_DESCRIPTION, "Changed");
+    user.Click(IDOK);
+}
+void TestTheConnectionThenCancel(ProbingUser& user) {
+    user.Click(IDC_TEST);
+    user.AnswerMessageBox(IDOK);
+    user.Click(IDCANCEL);
+}
+
+// What an add writes: the client driver, then the keys in the order the library stores them.
+constexpr const char* kFreshAdded =
+    "[Fresh]\nDriver={client}\nDescription=Kestrine ODBC Engine Interface\nDBQ=DEMODATA\nOpenMode=0\n"
+    "TranslationDLL=\nTranslationOption=\n\n";
+constexpr const char* kOldConfigured =
+    "[Old]\nDriver={client}\nDescription=Changed\nDBQ=DEMODATA\nOpenMode=0\nTranslationDLL=\n"
+    "TranslationOption=\nToolKey=kept by another tool\n\n";
+constexpr const char* kOldThroughTheDialog =
+    "[Old]\nDriver={client}\nDescription=Changed\nDBQ=DEMODATA\nOpenMode=1\nTranslationDLL=\n"
+    "TranslationOption=\nToolKey=kept by another tool\n\n";
+constexpr const char* kRenamed =
+    "[New]\nDriver={client}\nDescription=Old one\nDBQ=DEMODATA\nOpenMode=1\nTranslationDLL=\n"
+    "TranslationOption=\nToolKey=kept by another tool\n\n";
+
+std::string Joined(const char* first, const char* second) { return std::string(first) + second; }
+
+const std::vector<RequestRow>& Rows() {
+    static const std::string oldAndNeighbour = Joined(kOld, kNeighbour);
+    static const std::string addedBesideNeighbour = Joined(kNeighbour, kFreshAdded);
+    static const std::string configuredAndNeighbour = Joined(kOldConfigured, kNeighbour);
+    static const std::string dialogConfiguredAndNeighbour = Joined(kOldThroughTheDialog, kNeighbour);
+    static const std::string renamedAndNeighbour = Joined(kNeighbour, kRenamed);
+    static const std::vector<RequestRow> rows = {
+        {.label = "user_add_silent", .request = ODBC_ADD_DSN, .attributes = {"DSN=Fresh", "DBQ=DEMODATA"},
+         .userBefore = kNeighbour, .userAfter = addedBesideNeighbour.c_str(),
+         .tool = "add --silent Fresh DBQ=DEMODATA"},
+        {.label = "system_add_silent", .request = ODBC_ADD_SYS_DSN, .attributes = {"DSN=Fresh", "DBQ=DEMODATA"},
+         .systemBefore = kNeighbour, .systemAfter = addedBesideNeighbour.c_str(),
+         .tool = "add --silent --system Fresh DBQ=DEMODATA"},
+        {.label = "user_configure_silent", .request = ODBC_CONFIG_DSN,
+         .attributes = {"DSN=Old", "Description=Changed", "OpenMode=0"}, .userBefore = oldAndNeighbour.c_str(),
+         .userAfter = configuredAndNeighbour.c_str(), .tool = "configure --silent Old Description=Changed OpenMode=0"},
+        {.label = "system_configure_silent", .request = ODBC_CONFIG_SYS_DSN,
+         .attributes = {"DSN=Old", "Description=Changed", "OpenMode=0"}, .systemBefore = oldAndNeighbour.c_str(),
+         .systemAfter = configuredAndNeighbour.c_str(),
+         .tool = "configure --silent --system Old Description=Changed OpenMode=0"},
+        // A data source of the same name in the other file stays.
+        {.label = "user_remove_silent", .request = ODBC_REMOVE_DSN, .attributes = {"DSN=Old"},
+         .userBefore = oldAndNeighbour.c_str(), .systemBefore = kOld, .userAfter = kNeighbour, .systemAfter = kOld,
+         .tool = "remove --silent Old"},
+        {.label = "system_remove_silent", .request = ODBC_REMOVE_SYS_DSN, .attributes = {"DSN=Old"},
+         .userBefore = kOld, .systemBefore = oldAndNeighbour.c_str(), .userAfter = kOld, .systemAfter = kNeighbour,
+         .tool = "remove --silent --system Old"},
+        {.label = "user_add_dialog", .request = ODBC_ADD_DSN, .attributes = {}, .dialog = true, .script = TypeFreshAndChooseTheDatabase,
+         .userBefore = kNeighbour, .userAfter = addedBesideNeighbour.c_str()},
+        {.label = "system_add_dialog", .request = ODBC_ADD_SYS_DSN, .attributes = {}, .dialog = true,
+         .script = TypeFreshAndChooseTheDatabase, .systemBefore = kNeighbour,
+         .systemAfter = addedBesideNeighbour.c_str()},
+        {.label = "user_configure_dialog", .request = ODBC_CONFIG_DSN, .attributes = {"DSN=Old"}, .dialog = true,
+         .script = ChangeTheDescription, .userBefore = oldAndNeighbour.c_str(),
+         .userAfter = dialogConfiguredAndNeighbour.c_str()},
+        {.label = "system_configure_dialog", .request = ODBC_CONFIG_SYS_DSN, .attributes = {"DSN=Old"},
+         .dialog = true, .script = ChangeTheDescription, .systemBefore = oldAndNeighbour.c_str(),
+         .systemAfter = dialogConfiguredAndNeighbour.c_str()},
+        {.label = "user_rename_dialog", .request = ODBC_CONFIG_DSN, .attributes = {"DSN=Old"}, .dialog = true,
+         .script = RenameToNew, .userBefore = oldAndNeighbour.c_str(), .userAfter = renamedAndNeighbour.c_str()},
+        {.label = "system_rename_dialog", .request = ODBC_CONFIG_SYS_DSN, .attributes = {"DSN=Old"}, .dialog = true,
+         .script = RenameToNew, .systemBefore = oldAndNeighbour.c_str(), .systemAfter = renamedAndNeighbour.c_str()},
+        {.label = "user_remove_with_a_parent", .request = ODBC_REMOVE_DSN, .attributes = {"DSN=Old"}, .dialog = true,
+         .userBefore = oldAndNeighbour.c_str(), .userAfter = kNeighbour},
+        // The Test button connects through the Driver Manager to the client driver in this
+        // process; the request then ends with Cancel and stores nothing.
+        {.label = "connection_test", .request = ODBC_CONFIG_DSN, .attributes = {"DSN=Old"}, .dialog = true,
+         .script = TestTheConnectionThenCancel, .userBefore = oldAndNeighbour.c_str(), .succeeds = false,
+         .userAfter = oldAndNeighbour.c_str(), .shown = "Connection successful!"},
+    };
+    return rows;
+}
+
+std::vector<RequestRow> ToolRows() {
+    std::vector<RequestRow> rows;
+    std::copy_if(Rows().begin(), Rows().end(), std::back_inserter(rows), [](const auto& row) { return row.tool; });
+    return rows;
+}
+
+class Requests : public dialogtest::OdbcRequestTest, public ::testing::WithParamInterface<RequestRow> {
+protected:
+    Requests() {
+        // The stand-in's folder is the system directory, so that its system copy is the same file.
+        if (locking.Present()) systemDir.emplace("TALSETUP_SYSTEM_DIR", locking.Folder());
+        locking.Clear();
+    }
+
+    // What the machine's odbcinst reads of the data sources: the names, and each section whole.
+    void ExpectOdbcinstReads(const std::string& userIni, const std::string& systemIni) const {
+        std::vector<std::string> names;
+        std::vector<std::pair<std::string, std::string>> shown = Sections(userIni);
+        // A user data source hides a system one of the same name.
+        for (const auto& section : Sections(systemIni))
+            if (std::none_of(shown.begin(), shown.end(), [&](const auto& s) { return s.first == section.first; }))
+                shown.push_back(section);
+        for (const auto& [name, text] : shown) names.push_back(name);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(Listed(), names);
+        for (const auto& [name, text] : shown)
+            EXPECT_EQ(sandbox.RunProgram("odbcinst -q -s -n '" + name + "'").output, text) << name;
+    }
+
+    odbcenv::LockingInstallerProbe locking;
+    std::optional<testenv::ScopedEnv> systemDir;
+};
+
+TEST_P(Requests, WriteTheSameBytesOnEveryInstaller) {
+    const auto& row = GetParam();
+    testenv::WriteFile(sandbox.UserIni(), row.userBefore);
+    testenv::WriteFile(sandbox.SystemIni(), row.systemBefore);
+    row.script(user);
+
+    const BOOL result = Request(row.dialog ? user.ParentWindow() : nullptr, row.request, row.attributes);
+
+    EXPECT_EQ(result != 0, row.succeeds);
+    EXPECT_EQ(locking.Violations(), std::vector<std::string>{}) << "calls that wait for ever on a locking installer";
+    if (row.succeeds) {
+        EXPECT_EQ(odbcenv::InstallerErrors().size(), 0u);
+    }
+    const std::string userAfter = Expand(row.userAfter);
+    const std::string systemAfter = Expand(row.systemAfter);
+    EXPECT_EQ(testenv::ReadFile(sandbox.UserIni()), userAfter);
+    EXPECT_EQ(testenv::ReadFile(sandbox.SystemIni()), systemAfter);
+    ExpectOdbcinstReads(userAfter, systemAfter);
+    if (row.shown != nullptr) {
+        const auto& boxes = user.MessageBoxes();
+        EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const auto& box) { return box.text == row.shown; }))
+            << "the user was not shown \"" << row.shown << "\"";
+    }
+}
+
+// The silent requests once more through kestrine-dsn, a process of its own that loads the same
+// installer as this one: the machine's, or the stand-in put first in its library path.
+using ToolRequests = Requests;
+
+TEST_P(ToolRequests, WriteTheSameBytesThroughKestrineDsn) {
+    const auto& row = GetParam();
+    testenv::WriteFile(sandbox.UserIni(), row.userBefore);
+    testenv::WriteFile(sandbox.SystemIni(), row.systemBefore);
+    const std::string installer = locking.Present() ? "LD_LIBRARY_PATH='" + locking.Folder() + "' " : "";
+
+    const auto run = sandbox.RunProgram(installer + TALSETUP_BIN_DIR "/kestrine-dsn " + row.tool + " </dev/null");
+
+    EXPECT_EQ(run.status, row.succeeds ? 0 : 1) << run.output;
+    EXPECT_EQ(run.output.find("locking installer:"), std::string::npos) << run.output;
+    const std::string userAfter = Expand(row.userAfter);
+    const std::string systemAfter = Expand(row.systemAfter);
+    EXPECT_EQ(testenv::ReadFile(sandbox.UserIni()), userAfter);
+    EXPECT_EQ(testenv::ReadFile(sandbox.SystemIni()), systemAfter);
+    ExpectOdbcinstReads(userAfter, systemAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Requests, ::testing::ValuesIn(Rows()),
+                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Table, ToolRequests, ::testing::ValuesIn(ToolRows()),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace

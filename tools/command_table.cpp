@@ -1,0 +1,121 @@
+#include "command_table.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kstr::tools {
+namespace {
+
+constexpr OptionEntry kRequestSystem{"--system", Option::System, OptionValue::None, "",
+                                     "the system data source (odbc.ini beside odbcinst.ini, $ODBCSYSINI)\n"};
+constexpr OptionEntry kRequestUser{"--user", Option::User, OptionValue::None, "",
+                                   "the user's data source ($ODBCINI, else ~/.odbc.ini); the default\n"};
+constexpr OptionEntry kDialog{"--dialog", Option::Dialog, OptionValue::None, "",
+                              "run the setup dialogs in this terminal\n"};
+constexpr OptionEntry kSilent{"--silent", Option::Silent, OptionValue::None, "",
+                              "no dialogs: the request is done from NAME and KEY=VALUE alone\n"
+                              "(default: the dialogs when standard input and output are a terminal)\n"};
+constexpr OptionEntry kFrom{"--from", Option::From, OptionValue::File, "FILE",
+                            "add every section of the ini file FILE as a data source, without\n"
+                            "dialogs, each reported on its own line; a section's keys are its\n"
+                            "attributes (a Driver key, if any, must name this driver)\n"};
+constexpr OptionEntry kOdbcinstDir{"--odbcinst-dir", Option::OdbcinstDir, OptionValue::Folder, "DIR",
+                                   "the folder of odbcinst.ini (default: $ODBCSYSINI, else\n"
+                                   "unixODBC's system folder)\n"};
+
+constexpr std::array kAddOptions{kRequestSystem, kRequestUser, kDialog, kSilent, kFrom};
+constexpr std::array kRequestOptions{kRequestSystem, kRequestUser, kDialog, kSilent};
+constexpr std::array kListOptions{
+    OptionEntry{"--user", Option::User, OptionValue::None, "", "only the user's data sources\n"},
+    OptionEntry{"--system", Option::System, OptionValue::None, "", "only the system data sources\n"},
+    OptionEntry{"--json", Option::Json, OptionValue::None, "",
+                "a JSON array of objects with the keys name, scope, database,\n"
+                "description and driver\n"},
+    OptionEntry{"--names", Option::Names, OptionValue::None, "", "only the names, one a line\n"},
+};
+constexpr std::array kRegisterOptions{
+    OptionEntry{"--lib-dir", Option::LibDir, OptionValue::Folder, "DIR",
+                "folder of libtalsetup.so and the components (default: the\n"
+                "installed lib/kestrine beside this program's bin folder)\n"},
+    kOdbcinstDir,
+};
+constexpr std::array kUnregisterOptions{kOdbcinstDir};
+
+constexpr std::array kVerbs{
+    VerbEntry{Verb::Add, "add", "add a data source (with the dialogs in a terminal, else silently)",
+              "Usage: kestrine-dsn add [--system] [--dialog|--silent] [NAME] [KEY=VALUE ...]\n"
+              "       kestrine-dsn add [--system] --from FILE\n",
+              "Adds the data source NAME. In a terminal the DSN Setup dialog opens, filled from NAME\n"
+              "and the attributes; NAME may then be left out. Without a terminal (or with --silent)\n"
+              "the data source is added as given, and DBQ is needed.\n",
+              kAddOptions, true,
+              "  kestrine-dsn add Demo DBQ=DEMODATA \"Description=Demonstration data\"\n"
+              "  kestrine-dsn add --silent --system Shared DBQ=DEMODATA OpenMode=1\n"
+              "  kestrine-dsn add --from sources.ini\n"},
+    VerbEntry{Verb::Configure, "configure", "change a data source",
+              "Usage: kestrine-dsn configure [--system] [--dialog|--silent] [NAME] [KEY=VALUE ...]\n",
+              "Changes the data source NAME: the keys given are written, the others stay. In a\n"
+              "terminal the DSN Setup dialog opens on the data source. NAME must be a data source\n"
+              "of this driver that is stored; add makes a new one.\n",
+              kRequestOptions, true, "  kestrine-dsn configure Demo \"Description=Sales figures\"\n"},
+    VerbEntry{Verb::Remove, "remove", "remove a data source",
+              "Usage: kestrine-dsn remove [--system] [--dialog|--silent] NAME\n",
+              "Removes the data source NAME, which must be a stored data source of this driver.\n"
+              "With the dialogs, removing a data source marked as used by replication\n"
+              "(ReplicationSystem=Yes) asks you first.\n",
+              kRequestOptions, false, "  kestrine-dsn remove Demo\n"},
+    VerbEntry{Verb::List, "list", "show the driver's data sources",
+              "Usage: kestrine-dsn list [--system|--user] [--json|--names]\n",
+              "Shows the data sources of the \"Kestrine ODBC Engine Interface\" driver: name, scope\n"
+              "(user or system), named database and description, as unixODBC's installer reads them.\n",
+              kListOptions, false, "  kestrine-dsn list --json | python3 -m json.tool\n"},
+    VerbEntry{Verb::Register, "register", "register the drivers with unixODBC (odbcinst.ini)",
+              "Usage: kestrine-dsn register [--lib-dir DIR] [--odbcinst-dir DIR]\n",
+              "Registers the drivers \"Kestrine ODBC Engine Interface\" (its Setup and Setup64 keys\n"
+              "naming libtalsetup.so) and \"Kestrine ODBC Client Interface\" in unixODBC's\n"
+              "odbcinst.ini, and creates an empty system odbc.ini beside it where there is none.\n",
+              kRegisterOptions, false, ""},
+    VerbEntry{Verb::Unregister, "unregister", "remove the drivers' registration",
+              "Usage: kestrine-dsn unregister [--odbcinst-dir DIR]\n",
+              "Removes the two drivers' entries from unixODBC's odbcinst.ini (each entry goes when\n"
+              "its usage count reaches 0). Data sources are left as they are.\n",
+              kUnregisterOptions, false, ""},
+};
+
+constexpr std::array kAttributes{
+    AttributeEntry{"Description", "what the data source is for"},
+    AttributeEntry{"DBQ", "the engine's named database"},
+    AttributeEntry{"OpenMode", "0 normal, 1 read only, -1 accelerated, -4 exclusive"},
+    AttributeEntry{"TranslationDLL", "the translation library"},
+    AttributeEntry{"TranslationOption", "the translation library's option"},
+    AttributeEntry{"ReplicationSystem", "Yes when replication uses the data source"},
+};
+
+constexpr std::array<std::string_view, 3> kCommandWords{"help", "--help", "--version"};
+
+}  // namespace
+
+std::span<const VerbEntry> Verbs() { return kVerbs; }
+
+const VerbEntry& VerbInfo(Verb verb) {
+    return *std::find_if(kVerbs.begin(), kVerbs.end(), [&](const VerbEntry& entry) { return entry.verb == verb; });
+}
+
+const VerbEntry* FindVerb(std::string_view name) {
+    auto found = std::find_if(kVerbs.begin(), kVerbs.end(), [&](const VerbEntry& entry) { return entry.name == name; });
+    return found != kVerbs.end() ? &*found : nullptr;
+}
+
+const OptionEntry* FindOption(const VerbEntry& verb, std::string_view name) {
+    auto found = std::find_if(verb.options.begin(), verb.options.end(),
+                              [&](const OptionEntry& entry) { return entry.name == name; });
+    return found != verb.options.end() ? &*found : nullptr;
+}
+
+std::span<const AttributeEntry> AttributeKeys() { return kAttributes; }
+
+std::span<const std::string_view> CommandWords() { return kCommandWords; }
+
+bool IsHelpOption(std::string_view argument) { return argument == "--help" || argument == "-h"; }
+
+}  // namespace kstr::tools
