@@ -56,11 +56,6 @@ static BOOL gfFileCopyWritten = FALSE;
 void SetDataSourceFileCopy(LPCSTR lpszCopy, BOOL fSystem)
 {
     gszFileCopy[0] = '\0';
-    gfFileCopyWritten = FALSE;
-    /* A copy the installer would not write by its name is no copy: the request then changes the
-     * file in place through the installer, as where no copy can be made. */
-    if (!InstallerWritesNamedFile(lpszCopy))
-        return;
     if (strlen(lpszCopy) < sizeof(gszFileCopy))
         strcpy(gszFileCopy, lpszCopy);
     gfFileCopySystem = fSystem;

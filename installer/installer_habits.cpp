@@ -11,9 +11,6 @@
  *   user mode, which iODBC's SQLConfigDataSource creates empty); unixODBC's, like iODBC's own
  *   driver lookups, also finds the system's drivers. What the user's file lacks is read from
  *   the system's.
- * - iODBC's installer takes any file name holding "odbc.ini" (or "ODBC.INI", or the same of
- *   odbcinst.ini) for that file of its mode: a file by such a full name is never written
- *   there.
  * unixODBC's installer is the one that exports _odbcinst_UserINI. For it nothing here makes a
  * call of its own: from 2.3.13 its mode functions take the lock that SQLConfigDataSource holds
  * across ConfigDSN. */
@@ -40,13 +37,6 @@ BOOL InstallerListsDataSources(void)
     return ghInstaller != NULL && !IsUnixOdbcInstaller();
 }
 
-BOOL InstallerWritesNamedFile(LPCSTR lpszFile)
-{
-    if (!InstallerListsDataSources())
-        return TRUE;
-    return strstr(lpszFile, "odbc.ini") == NULL && strstr(lpszFile, "ODBC.INI") == NULL &&
-           strstr(lpszFile, "odbcinst.ini") == NULL && strstr(lpszFile, "ODBCINST.INI") == NULL;
-}
 
 void BeginInstallerCall(INSTALLER_CALL *pCall)
 {

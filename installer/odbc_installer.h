@@ -80,10 +80,6 @@ LPCSTR DriverForInstaller(LPCSTR lpszDriverFile, LPSTR lpszDescription, DWORD cb
 BOOL InstallerListsDataSources(void);
 #define DATA_SOURCE_LIST "ODBC Data Sources"
 
-/* FALSE when the installer would take a file of that full name for another: iODBC's takes any
- * name that holds "odbc.ini" or "odbcinst.ini" for that file of its mode. */
-BOOL InstallerWritesNamedFile(LPCSTR lpszFile);
-
 /* Room for one value that the installer reads back. */
 #define ATTR_VALUE_SIZE_FOR_INSTALLER 1025
 
