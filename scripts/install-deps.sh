@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on a Debian or Ubuntu machine (isql comes with
-# unixodbc; the tests run Debian's pyodbc with /usr/bin/python3).
+# unixodbc; the tests run Debian's pyodbc with /usr/bin/python3; iodbc brings iodbctest and
+# libiodbc2 the other Driver Manager. Never libiodbc2-dev: it conflicts with unixodbc-dev).
 #   scripts/install-deps.sh          the build, the tests and the benchmarks
 #   scripts/install-deps.sh --fuzz   and clang with its libFuzzer and sanitizer run-times
 #   scripts/install-deps.sh --clang  and the release's own clang (a build of the whole tree)
@@ -9,7 +10,7 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config unixodbc unixodbc-dev odbcinst libsqlite3-dev sqlite3 python3
           libncurses-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
-          python3-pyodbc tmux)
+          python3-pyodbc tmux iodbc libiodbc2)
 for option in "$@"; do
   case $option in
     --fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
