@@ -10,7 +10,10 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config unixodbc unixodbc-dev odbcinst libsqlite3-dev sqlite3 python3
           libncurses-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
-          python3-pyodbc tmux iodbc libiodbc2)
+          python3-pyodbc tmux libiodbc2)
+# iodbctest comes in the package iodbc, which newer releases no longer ship: the test that runs
+# it is skipped there.
+optional=(iodbc)
 for option in "$@"; do
   case $option in
     --fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
@@ -22,6 +25,10 @@ for option in "$@"; do
     --compat) packages+=(debootstrap) ;;
     *) echo "usage: scripts/install-deps.sh [--fuzz] [--clang] [--compat]" >&2; exit 2 ;;
   esac
+done
+
+for package in "${optional[@]}"; do
+  if apt-cache show "$package" >/dev/null 2>&1; then packages+=("$package"); fi
 done
 
 missing=()

@@ -82,6 +82,8 @@ TEST_P(IodbcRequests, AddConfigureAndRemoveWriteIodbcsFile) {
 // What an add wrote is a data source that iODBC's own client connects to, through the client
 // driver; a database the engine does not know comes back as the driver's diagnostic.
 TEST_P(IodbcRequests, IodbctestConnectsToTheAddedDataSource) {
+    if (host.Sandbox().RunProgram("command -v iodbctest").status != 0)
+        GTEST_SKIP() << "this release ships no iodbctest (Debian's package iodbc)";
     ASSERT_TRUE(host.ConfigDataSource(GetParam().add, {"DSN=Sales", "DBQ=DEMODATA"}));
     // iodbctest asks for statements until its input ends.
     auto connected = host.Sandbox().RunProgram(iodbctest::ClientPrefix() + "iodbctest 'DSN=Sales' < /dev/null");
