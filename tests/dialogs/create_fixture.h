@@ -49,6 +49,7 @@ private:
 class DialogTest : public ::testing::Test {
 protected:
     DialogTest();
+    ~DialogTest() override;
 
     // Runs the dialog of this template with its procedure, owned by the scripted parent window.
     INT_PTR RunCreate();
@@ -59,6 +60,10 @@ protected:
     std::filesystem::path DataDir() const { return data_.path(); }
     std::vector<std::string> Transcript() const { return user.TranscriptLines(); }
 
+    // What the file search and the folder browser had handed out before the test: every
+    // search the test opens is closed and every folder it is given is released.
+    int searchesBefore_;
+    int itemsBefore_;
     enginetest::PrivateDataDir data_;
     coretest::AttributeRecord record;
     DialogUser user;
