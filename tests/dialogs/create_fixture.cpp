@@ -76,27 +76,27 @@ ScopedWorkingDirectory::~ScopedWorkingDirectory() {
     std::filesystem::current_path(previous_, ignored);
 }
 
-DialogTest::DialogTest() : searchesBefore_(gOpenSearches), itemsBefore_(gHeldItems) {
+CatalogueDialogTest::CatalogueDialogTest() : searchesBefore_(gOpenSearches), itemsBefore_(gHeldItems) {
     coretest::UseLibraryResources();
     gnEngineKind = 5;
     ghEngineSession = ENGINE_SESSION_NONE;
     gfDatabaseCreated = FALSE;
 }
 
-DialogTest::~DialogTest() {
+CatalogueDialogTest::~CatalogueDialogTest() {
     EXPECT_EQ(gOpenSearches, searchesBefore_) << "a file search was not closed (FindClose)";
     EXPECT_EQ(gHeldItems, itemsBefore_) << "a folder the browser handed out was not released (CoTaskMemFree)";
 }
 
-INT_PTR DialogTest::RunCreate() {
+INT_PTR CatalogueDialogTest::RunCreate() {
     return DialogBoxParamA(ghInstance, MAKEINTRESOURCEA(IDD_CREATE_DATABASE), user.ParentWindow(), CreateDlgProc, 0);
 }
 
-INT_PTR DialogTest::RunAdd() {
+INT_PTR CatalogueDialogTest::RunAdd() {
     return DialogBoxParamA(ghInstance, MAKEINTRESOURCEA(IDD_ADD_LOCATION), user.ParentWindow(), AddDlgProc, 0);
 }
 
-std::string DialogTest::Folder(const std::string& name, bool make) const {
+std::string CatalogueDialogTest::Folder(const std::string& name, bool make) const {
     std::filesystem::path folder = data_.path().parent_path() / "work" / name;
     if (make) std::filesystem::create_directories(folder);
     return folder.string();

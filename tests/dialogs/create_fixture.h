@@ -18,11 +18,6 @@
 
 namespace createtest {
 
-// A transcript line of a message box of the dialogs.
-inline std::string Box(UINT flags, const std::string& text, int answer = IDOK) {
-    return dialogtest::Box(text, flags, answer);
-}
-
 // The probing user, with every step that goes against the script failing the running test.
 class DialogUser : public dialogtest::ProbingUser {
 public:
@@ -46,10 +41,11 @@ private:
     std::filesystem::path previous_;
 };
 
-class DialogTest : public ::testing::Test {
+// The Create Database and Add dialogs, which work on the engine's catalogue.
+class CatalogueDialogTest : public ::testing::Test {
 protected:
-    DialogTest();
-    ~DialogTest() override;
+    CatalogueDialogTest();
+    ~CatalogueDialogTest() override;
 
     // Runs the dialog of this template with its procedure, owned by the scripted parent window.
     INT_PTR RunCreate();
