@@ -1,5 +1,6 @@
 // The services component itself, reached through the loader's forwarders (and, for the entries
 // the program never calls, through the entry points the loader imported).
+#include "fresh_process.h"
 #include "loader_fixture.h"
 
 #include "components/services/entry_types.h"
@@ -44,6 +45,7 @@ bool IsIsoLocalTime(std::string_view text) {
 class ServicesComponentTest : public LoaderTest {
 protected:
     void SetUp() override {
+        if (freshprocess::RanElsewhere()) return;
         ASSERT_EQ(scmStart(&handle_, 0), 0u);
         ASSERT_EQ(scmEventLogInstall(handle_, "BootstrapLdr", 0, 0, 1), 0u);
         ASSERT_EQ(scmEventLogOpen(handle_, "BootstrapLdr", &log_, 2), 0u);
@@ -83,6 +85,7 @@ protected:
 };
 
 TEST_F(ServicesComponentTest, VerQueryValueAnswersTheRuleFields) {
+    if (freshprocess::RanElsewhere()) return;
     const char* rule = "lib:///*.dll; platform = w3 ;Type=UPI;version=3.00..3.ff";
     EXPECT_EQ(Value(rule, "platform"), "w3");
     EXPECT_EQ(Value(rule, "type"), "UPI");
@@ -103,6 +106,7 @@ TEST_F(ServicesComponentTest, VerQueryValueAnswersTheRuleFields) {
 }
 
 TEST_F(ServicesComponentTest, ModLocateFileMatchesTypeVersionRangeAndPlatform) {
+    if (freshprocess::RanElsewhere()) return;
     WriteRegistry({
         "# comment line",
         "libupi-a.so;UPI;3.20;w3   # the usual one",
@@ -144,6 +148,7 @@ TEST_F(ServicesComponentTest, ModLocateFileMatchesTypeVersionRangeAndPlatform) {
 }
 
 TEST_F(ServicesComponentTest, EveryRecordIsOneLineOfTimeSeveritySourceAndText) {
+    if (freshprocess::RanElsewhere()) return;
     EXPECT_EQ(scmEventLogWriteTextV(handle_, log_, 4, "", "100% %s %n done", 0, 0), 0u);
     EXPECT_EQ(scmEventLogWriteTextV(handle_, log_, 1, "Load", "two\nlines\tand a tab", 0, 0), 0u);
     EXPECT_EQ(scmEventLogWriteTextV(handle_, 0, 1, "", "no log open", 0, 0), 0u);
@@ -181,6 +186,7 @@ uint32_t WriteFormatted(svc::EventLogWriteFn* write, int32_t handle, int32_t log
 }
 
 TEST_F(ServicesComponentTest, WriteEntriesFormatOnlyWhenAsked) {
+    if (freshprocess::RanElsewhere()) return;
     auto writeText = Entry<svc::EventLogWriteFn>(19);
     auto write = Entry<svc::EventLogWriteFn>(18);
     EXPECT_EQ(WriteFormatted(writeText, handle_, log_, 0, "as %s it %d", "written", 5), 0u);
@@ -192,6 +198,7 @@ TEST_F(ServicesComponentTest, WriteEntriesFormatOnlyWhenAsked) {
 }
 
 TEST_F(ServicesComponentTest, EventLogHandlesAreCheckedAndTheLastStatusKept) {
+    if (freshprocess::RanElsewhere()) return;
     auto uninstall = Entry<svc::EventLogUninstallFn>(15);
     auto lastError = Entry<svc::EventLogGetLastErrorFn>(20);
     LONG other = 0;
@@ -230,6 +237,7 @@ TEST_F(ServicesComponentTest, EventLogHandlesAreCheckedAndTheLastStatusKept) {
 }
 
 TEST_F(ServicesComponentTest, RuleInfoAndTextsAreHandedOutAndTakenBack) {
+    if (freshprocess::RanElsewhere()) return;
     auto queryInfo = Entry<svc::VerQueryInfoFn>(12);
     auto freeInfo = Entry<svc::FreeVerQueryInfoFn>(1);
     char* info = nullptr;
@@ -250,6 +258,7 @@ TEST_F(ServicesComponentTest, RuleInfoAndTextsAreHandedOutAndTakenBack) {
 }
 
 TEST_F(ServicesComponentTest, VersionEntriesAnswerFromTheRegistry) {
+    if (freshprocess::RanElsewhere()) return;
     const std::string utility = AddComponent(loadertest::kUtilityDouble, "libutility.so");
     WriteRegistry({utility + ";UPI;3.20;w3", "libother.so;ENG;1.10;w3"});
     auto byRule = Entry<svc::GetFileVerByCompIdFn>(2);
@@ -286,6 +295,7 @@ TEST_F(ServicesComponentTest, VersionEntriesAnswerFromTheRegistry) {
 }
 
 TEST_F(ServicesComponentTest, TwoThreadsShareHandlesAndTheLogSafely) {
+    if (freshprocess::RanElsewhere()) return;
     auto start = Entry<svc::StartFn>(10);
     auto stop = Entry<svc::StopFn>(11);
     auto write = Entry<svc::EventLogWriteFn>(19);

@@ -5,13 +5,13 @@
 
 namespace {
 
-using createtest::Box;
+using dialogtest::Box;
 using Lines = std::vector<std::string>;
 
 constexpr const char* kBrowseTitle = "Select directory name: ";
 constexpr const char* kNoValidDirectory = "Failed to select a valid directory.";
 
-class AddDialog : public createtest::DialogTest {
+class AddDialog : public createtest::CatalogueDialogTest {
 protected:
     std::string Slot() const { return gpAttributes->slot[KEY_DATAFILES].value; }
     void SetSlot(const std::string& text) { CopyAttrValue(gpAttributes->slot[KEY_DATAFILES].value, text.c_str()); }
@@ -105,7 +105,7 @@ TEST_F(AddDialog, ItemWithoutPathIsReportedWithTheSystemsDescription) {
         user.PickItemWithoutPath(c.lastError);
         user.AnswerMessageBox(IDOK);
         expected.push_back(std::string("browse \"") + kBrowseTitle + "\" 9 -> no path " + std::to_string(c.lastError));
-        expected.push_back(Box(MB_ICONINFORMATION, c.text));
+        expected.push_back(Box(c.text, MB_ICONINFORMATION));
     }
     user.Click(IDCANCEL);
     expected.push_back("end 131 -> 2");

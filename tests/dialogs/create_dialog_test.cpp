@@ -16,7 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using createtest::Box;
+using dialogtest::Box;
+using dialogtest::ControlById;
 using createtest::CatalogueRow;
 using createtest::HasDictionaryFiles;
 using Lines = std::vector<std::string>;
@@ -61,7 +62,7 @@ Lines LinesOf(const std::vector<Shown>& states) {
     return lines;
 }
 
-class CreateDialog : public createtest::DialogTest {
+class CreateDialog : public createtest::CatalogueDialogTest {
 protected:
     CreateDialog() {
         // The catalogue is made and seeded by its first request; tests compare with it.
@@ -91,18 +92,11 @@ TEST_F(CreateDialog, OpensEmptyWithItsDefaultsAndCancelSendsNothing) {
     EXPECT_EQ(RunCreate(), IDCANCEL);
     EXPECT_EQ(Transcript(), (Lines{kOpened, "help \"Talsetup.hlp\" 1 0", "end 113 -> 2"}));
     EXPECT_EQ(user.States(IDD_CREATE_DATABASE), LinesOf({{}, {}, {}}));
-    auto opened = user.Views(IDD_CREATE_DATABASE).front();
-    for (const auto& control : opened.controls) {
-        if (control.id == IDC_DATABASE_NAME) {
-            EXPECT_EQ(control.textLimit, 20);
-        } else if (control.id == IDC_DICTIONARY) {
-            EXPECT_EQ(control.textLimit, 255);
-        } else if (control.id == IDC_DATA_LOCATIONS) {
-            EXPECT_EQ(control.horizontalExtent, 3500);
-        } else if (control.id == IDC_SECURITY_POLICY) {
-            EXPECT_EQ(control.entries, (Lines{kClassic, kMixed, kDatabase}));
-        }
-    }
+    const auto opened = user.Views(IDD_CREATE_DATABASE).front();
+    EXPECT_EQ(ControlById(opened, IDC_DATABASE_NAME).textLimit, 20);
+    EXPECT_EQ(ControlById(opened, IDC_DICTIONARY).textLimit, 255);
+    EXPECT_EQ(ControlById(opened, IDC_DATA_LOCATIONS).horizontalExtent, 3500);
+    EXPECT_EQ(ControlById(opened, IDC_SECURITY_POLICY).entries, (Lines{kClassic, kMixed, kDatabase}));
     EXPECT_FALSE(gfDatabaseCreated);
     EXPECT_EQ(Names(), kSeeded);
 }
@@ -153,11 +147,7 @@ TEST_F(CreateDialog, ChangeOfTheDictionaryDeletesOnlyOneOfTwoEqualEntries) {
     EXPECT_EQ(RunCreate(), IDCANCEL);
     EXPECT_EQ(Transcript(), (Lines{kOpened, kAddOpened, "end 131 -> 1", "end 113 -> 2"}));
     auto views = user.Views(IDD_CREATE_DATABASE);
-    auto entries = [](const talwin::view::DialogView& view) {
-        for (const auto& control : view.controls)
-            if (control.id == IDC_DATA_LOCATIONS) return control.entries;
-        return Lines{};
-    };
+    auto entries = [](const talwin::view::DialogView& view) { return ControlById(view, IDC_DATA_LOCATIONS).entries; };
     ASSERT_EQ(views.size(), 5u);
     Lines both = entries(views[2]);
     std::sort(both.begin(), both.end());
@@ -322,7 +312,7 @@ TEST_P(CreateFlags, FlagsOfTheRequestAndTheFilesOnDisk) {
     if (!c.created) user.Click(IDCANCEL);
 
     Lines expected{kOpened, "cursor wait"};
-    if (c.answer != 0) expected.push_back(Box(kQuestion, kAskDictionary, c.answer));
+    if (c.answer != 0) expected.push_back(Box(kAskDictionary, kQuestion, c.answer));
     expected.push_back("cursor arrow");
     expected.push_back(c.created ? "end 113 -> 1" : "end 113 -> 2");
 
@@ -414,7 +404,7 @@ TEST_P(CreateRefused, MessageOfTheStatusAndTheDialogStaysAsTheUserLeftIt) {
 
     Lines expected{kOpened};
     if (!c.extraLocation.empty()) expected.insert(expected.end(), {kAddOpened, "end 131 -> 1"});
-    expected.insert(expected.end(), {"cursor wait", Box(c.flags, c.text), "cursor arrow", "end 113 -> 2"});
+    expected.insert(expected.end(), {"cursor wait", Box(c.text, c.flags), "cursor arrow", "end 113 -> 2"});
 
     EXPECT_EQ(RunCreate(), IDCANCEL);
     EXPECT_EQ(Transcript(), expected);
@@ -527,8 +517,8 @@ TEST_F(CreateDialog, BrowsedFolderBecomesTheDictionaryLocation) {
     EXPECT_EQ(RunCreate(), IDCANCEL);
     const std::string browse = "browse \"Select directory name: \" 9 -> ";
     EXPECT_EQ(Transcript(), (Lines{kOpened, browse + "\"" + folder + "\"", browse + "cancel", browse + "no path 5",
-                                   Box(MB_ICONINFORMATION,
-                                       "Permission to access this item is denied.\nFailed to select a valid directory."),
+                                   Box("Permission to access this item is denied.\nFailed to select a valid directory.",
+                                       MB_ICONINFORMATION),
                                    browse + "cancel", "end 113 -> 2"}));
     const Shown chosen{.name = "ORDERS", .dictionary = folder, .list = {folder}, .ok = true};
     EXPECT_EQ(user.States(IDD_CREATE_DATABASE),

@@ -18,11 +18,6 @@
 
 namespace createtest {
 
-// A transcript line of a message box of the dialogs.
-inline std::string Box(UINT flags, const std::string& text, int answer = IDOK) {
-    return dialogtest::Box(text, flags, answer);
-}
-
 // The probing user, with every step that goes against the script failing the running test.
 class DialogUser : public dialogtest::ProbingUser {
 public:
@@ -46,9 +41,11 @@ private:
     std::filesystem::path previous_;
 };
 
-class DialogTest : public ::testing::Test {
+// The Create Database and Add dialogs, which work on the engine's catalogue.
+class CatalogueDialogTest : public ::testing::Test {
 protected:
-    DialogTest();
+    CatalogueDialogTest();
+    ~CatalogueDialogTest() override;
 
     // Runs the dialog of this template with its procedure, owned by the scripted parent window.
     INT_PTR RunCreate();
@@ -59,6 +56,10 @@ protected:
     std::filesystem::path DataDir() const { return data_.path(); }
     std::vector<std::string> Transcript() const { return user.TranscriptLines(); }
 
+    // What the file search and the folder browser had handed out before the test: every
+    // search the test opens is closed and every folder it is given is released.
+    int searchesBefore_;
+    int itemsBefore_;
     enginetest::PrivateDataDir data_;
     coretest::AttributeRecord record;
     DialogUser user;

@@ -2,6 +2,8 @@
 
 #include "resources/resource.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -18,6 +20,17 @@ const ControlView* Find(const DialogView& dialog, int id) {
                               [id](const ControlView& c) { return c.id == id; });
     return found != dialog.controls.end() ? &*found : nullptr;
 }
+
+}  // namespace
+
+const ControlView& ControlById(const DialogView& dialog, int id) {
+    if (const ControlView* control = Find(dialog, id)) return *control;
+    ADD_FAILURE() << "the dialog \"" << dialog.title << "\" has no control " << id;
+    static const ControlView missing{.id = -2};
+    return missing;
+}
+
+namespace {
 
 std::string TextOf(const DialogView& dialog, int id) {
     const ControlView* control = Find(dialog, id);

@@ -55,6 +55,10 @@ private:
     std::map<int, std::function<void()>> actions_;
 };
 
+// The control of this id in a view. When the view has none the running test fails, and the
+// answer is an empty control that matches no expectation.
+const talwin::view::ControlView& ControlById(const talwin::view::DialogView& dialog, int id);
+
 // A waiting dialog's "state" line of the transcript.
 std::string TranscriptState(const talwin::view::DialogView& dialog);
 

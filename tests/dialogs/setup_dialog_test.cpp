@@ -90,6 +90,9 @@ TEST_P(ExistingDsnOpens, WithItsStoredValuesAndCancelWritesNothing) {
                               SetupState("Old", c.description, c.database, 3, !c.database.empty())},
                              {kEndCancel}}));
     EXPECT_EQ(UserIni(), before);
+    // What the dialog finds as it opens is told over the dialog, not over its owner.
+    const HWND dialog = user.Views(IDD_DSN_SETUP).front().handle;
+    for (const auto& box : user.MessageBoxes()) EXPECT_EQ(box.owner, dialog) << box.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,6 +113,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 // ---- The database list ----
+
+// The catalogue answers in its own order ("Beta" before "alpha"); the box sorts without regard to
+// case. The name and the description stop at their limits.
+TEST_F(SetupDialog, OpensWithTheDatabasesSortedAndTheTextLimits) {
+    ASSERT_TRUE(enginetest::AddNamedDatabases(sandbox.DataDir(), {"alpha", "Beta"}));
+    user.Click(IDCANCEL);
+
+    EXPECT_FALSE(Add({}));
+    const auto opened = user.Views(IDD_DSN_SETUP).front();
+    EXPECT_EQ(dialogtest::ControlById(opened, IDC_DATABASE).entries,
+              (std::vector<std::string>{"alpha", "Beta", "DEMODATA"}));
+    EXPECT_EQ(dialogtest::ControlById(opened, IDC_DSN_NAME).textLimit, 32);
+    EXPECT_EQ(dialogtest::ControlById(opened, IDC_DSN_DESCRIPTION).textLimit, 80);
+}
+
+// Only a choice in the box chooses a database: the box gaining and losing the focus does not.
+TEST_F(SetupDialog, FocusOnTheDatabaseBoxChoosesNothing) {
+    user.Type(IDC_DSN_NAME, "Fresh");
+    user.Focus(IDC_DATABASE);
+    user.Focus(IDC_DSN_DESCRIPTION);
+    user.Click(IDCANCEL);
+
+    EXPECT_FALSE(Add({}));
+    EXPECT_EQ(Lines(), Join({OpeningLines(),
+                             {SetupState("", kDriver, "", 1, false), SetupState("Fresh", kDriver, "", 1, false)},
+                             {kEndCancel}}));
+}
 
 TEST_F(SetupDialog, ListHidesTheSystemDatabaseInAnyCaseAndShowsTwentyCharacterNamesWhole) {
     ASSERT_TRUE(enginetest::AddNamedDatabases(sandbox.DataDir(),
@@ -186,8 +216,10 @@ TEST_F(SetupDialog, CatalogueFailureLeavesOkDisabledAfterAnEarlierDialogChoseADa
 
 // ---- OK and Cancel ----
 
+// The blanks go before the engine is asked for the database: the name it finds is "Trail",
+// spelt as the catalogue spells it, not "TRAIL  " (whose blanks unixODBC would drop on its own).
 TEST_F(SetupDialog, DatabaseNameEndingInBlanksIsStoredWithoutThem) {
-    ASSERT_TRUE(enginetest::AddNamedDatabases(sandbox.DataDir(), {"TRAIL", "TRAIL  "}));
+    ASSERT_TRUE(enginetest::AddNamedDatabases(sandbox.DataDir(), {"Trail", "TRAIL  "}));
     user.Type(IDC_DSN_NAME, "Trimmed");
     user.Choose(IDC_DATABASE, "TRAIL  ");
     user.Click(IDOK);
@@ -198,7 +230,7 @@ TEST_F(SetupDialog, DatabaseNameEndingInBlanksIsStoredWithoutThem) {
                               SetupState("Trimmed", kDriver, "TRAIL  ", 3, true)},
                              kStoring,
                              {kEndOk}}));
-    EXPECT_NE(UserIni().find("DBQ=TRAIL\n"), std::string::npos) << UserIni();
+    EXPECT_EQ((*Stored("Trimmed"))["DBQ"], "Trail") << UserIni();
 }
 
 TEST_F(SetupDialog, RefusedNameKeepsTheDialogOpenWithTheArrowBack) {

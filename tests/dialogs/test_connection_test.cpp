@@ -1,16 +1,23 @@
 // The connection test, as the DSN Setup dialog's Test button runs it: through unixODBC's Driver
 // Manager to the client driver and the stand-in engine, with the scripted front end as the user.
+// The Driver Manager is reached through the counting one of these tests, which counts the
+// handles it allocates and can refuse an allocation.
 #include "library_fixture.h"
 
 #include "client_driver_probe.h"
+#include "counting_driver_manager.h"
 #include "dialogs/test_connection.h"
 #include "odbc_sandbox.h"
 #include "probing_user.h"
 
 #include <talwin/scripted_frontend.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sqlext.h>
+
+#include <algorithm>
 #include <clocale>
 #include <filesystem>
 #include <ostream>
@@ -33,15 +40,21 @@ protected:
         coretest::UseLibraryResources();
         setlocale(LC_ALL, "C.UTF-8");
         frontEnd.OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
+        ASSERT_TRUE(CountingDmIsInPlace()) << "the system's Driver Manager answers, not the counting one";
+        CountingDmResetNotes();
+        handlesBefore_ = CountingDmLiveHandles();  // an earlier test's leak is that test's failure
         ASSERT_EQ(probe.LiveHandles(), 0);
     }
     void TearDown() override {
         EXPECT_EQ(frontEnd.PendingSteps(), 0u);
-        EXPECT_EQ(probe.LiveHandles(), 0) << "an ODBC handle stays allocated";
+        EXPECT_EQ(CountingDmLiveHandles(), handlesBefore_) << "a handle of the Driver Manager stays allocated";
+        EXPECT_EQ(probe.LiveHandles(), 0) << "a handle of the driver stays allocated";
         const auto& transcript = frontEnd.Transcript();
-        ASSERT_FALSE(transcript.empty());
-        EXPECT_EQ(transcript.back().kind, talwin::TranscriptEntry::Kind::Cursor);
-        EXPECT_EQ(transcript.back().cursorId, 32512) << "the arrow cursor is back";
+        const auto lastCursor = std::find_if(transcript.rbegin(), transcript.rend(), [](const auto& entry) {
+            return entry.kind == talwin::TranscriptEntry::Kind::Cursor;
+        });
+        ASSERT_NE(lastCursor, transcript.rend());
+        EXPECT_EQ(lastCursor->cursorId, 32512) << "the arrow cursor is back";
     }
 
     // Runs the test on these slot values, with the user pressing OK on each of `boxes` boxes.
@@ -51,6 +64,12 @@ protected:
         for (int i = 0; i < boxes; ++i) frontEnd.AnswerMessageBox(IDOK);
         return TestConnection(frontEnd.ParentWindow());
     }
+    // The buffer sizes the test asked of SQLError, one per call.
+    static std::vector<int> ErrorBufferSizes() {
+        std::vector<int> sizes(64);
+        sizes.resize(static_cast<std::size_t>(CountingDmErrorBufferSizes(sizes.data(), 64)));
+        return sizes;
+    }
     // The owners of the message boxes, in order: the dialog for summaries, none for records.
     std::vector<HWND> Owners() const {
         std::vector<HWND> owners;
@@ -58,6 +77,7 @@ protected:
         return owners;
     }
 
+    int handlesBefore_ = 0;
     OdbcSandbox sandbox;
     ClientDriverProbe probe;
     talwin::ScriptedFrontEnd frontEnd;
@@ -69,6 +89,8 @@ TEST_F(ConnectionTest, CataloguedDatabaseConnects) {
     EXPECT_EQ(frontEnd.TranscriptLines(), (std::vector<std::string>{"cursor wait", SummaryBox("Connection successful!"),
                                                          "cursor arrow"}));
     EXPECT_EQ(Owners(), std::vector<HWND>{frontEnd.ParentWindow()});
+    // The driver may ask the user for what the string lacks, but only then.
+    EXPECT_EQ(CountingDmLastCompletion(), SQL_DRIVER_COMPLETE);
 }
 
 TEST_F(ConnectionTest, WarningShowsTheSummaryThenEachRecord) {
@@ -102,6 +124,9 @@ TEST_P(ConnectionTestRefusal, ShowsOnlyTheDriversRecords) {
     expected.push_back("cursor arrow");
     EXPECT_EQ(frontEnd.TranscriptLines(), expected);
     EXPECT_EQ(Owners(), std::vector<HWND>(c.records.size(), nullptr));
+    // Each record is asked for with room for 511 bytes: the records shown, and the one that ends
+    // the report (no record, or one that does not fit).
+    EXPECT_THAT(ErrorBufferSizes(), ::testing::AllOf(::testing::SizeIs(c.records.size() + 1), ::testing::Each(511)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,6 +144,37 @@ INSTANTIATE_TEST_SUITE_P(
                      "(status 2301)"}},
         // A record longer than 511 bytes ends the report without being shown.
         RefusalCase{"LongRecordEndsTheReport", "", std::string(500, 'X'), {}}),
+    [](const auto& info) { return info.param.name; });
+
+// The Driver Manager cannot give an environment or a connection. What it did give is freed.
+struct AllocationCase {
+    std::string name;
+    int failing;  // SQL_HANDLE_ENV or SQL_HANDLE_DBC
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const AllocationCase& c, std::ostream* out) { *out << c.name; }
+
+class ConnectionTestAllocation : public ConnectionTest, public ::testing::WithParamInterface<AllocationCase> {};
+
+TEST_P(ConnectionTestAllocation, FailsAndFreesWhatWasGiven) {
+    const AllocationCase& c = GetParam();
+    CountingDmFailNextAllocation(c.failing);
+    const int boxes = c.failing == SQL_HANDLE_ENV ? 1 : 0;
+    EXPECT_FALSE(Test("DEMODATA", "", boxes));
+    EXPECT_EQ(frontEnd.TranscriptLines(), c.lines);
+    EXPECT_EQ(Owners(), std::vector<HWND>(static_cast<std::size_t>(boxes), frontEnd.ParentWindow()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConnectionTestAllocation,
+    ::testing::Values(
+        AllocationCase{"Environment", SQL_HANDLE_ENV,
+                       {"cursor wait", "cursor arrow",
+                        dialogtest::Box("Failed to allocate memory for the environment handle.", MB_ICONERROR, IDOK,
+                                        "Errors during connection")}},
+        // The environment holds no record of the refusal: nothing is shown but the cursor.
+        AllocationCase{"Connection", SQL_HANDLE_DBC, {"cursor wait", "cursor arrow"}}),
     [](const auto& info) { return info.param.name; });
 
 // A translator path that makes the connection string longer than 512 characters reaches the

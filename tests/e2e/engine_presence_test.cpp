@@ -1,5 +1,6 @@
 // The engine presence check of add and configure requests, with the stand-in engine in each of
 // its states (engine.ini of the data folder).
+#include "fresh_process.h"
 #include "odbc_sandbox.h"
 #include "system_texts.h"
 
@@ -96,6 +97,7 @@ namespace {
 // The engine core cannot be bound at all: its component is not installed. The loader logs why,
 // and the user is told that no engine answers.
 TEST(EnginePresenceWithoutEngineCore, UnboundEngineCoreGivesTheMessage) {
+    if (freshprocess::RanElsewhere()) return;
     OdbcSandbox sandbox("server=no\nworkstation=installed\n");
     const auto components = sandbox.Root() / "components";
     std::filesystem::create_directories(components);

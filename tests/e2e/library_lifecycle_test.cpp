@@ -1,5 +1,6 @@
 // Loading the setup library into a process binds the engine's utility library through the
 // services component; unloading it stops, frees and ends what the load began.
+#include "fresh_process.h"
 #include "odbc_sandbox.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,7 @@ bool Loaded(const std::string& file) {
 }
 
 TEST(LibraryLifecycle, LoadBindsTheUtilityLibraryAndUnloadReleasesIt) {
+    if (freshprocess::RanElsewhere()) return;
     OdbcSandbox sandbox;
     const std::string setup = testenv::BuildLibDir() + "/libtalsetup.so";
     for (int round = 1; round <= 2; ++round) {

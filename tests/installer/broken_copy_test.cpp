@@ -1,5 +1,6 @@
 // A system copy too small to be the installer and without version information is a leftover
 // of a broken installation: it is set aside as odbccp32.bad before anything is loaded.
+#include "fresh_process.h"
 #include "installer_fixture.h"
 
 namespace installertest {
@@ -17,6 +18,7 @@ class BrokenCopyTest : public InstallerTest, public ::testing::WithParamInterfac
 
 // A file that is no library at all, so it has no version information whatever its size.
 TEST_P(BrokenCopyTest, SmallCopyWithoutVersionIsSetAsideReplacingAnEarlierOne) {
+    if (freshprocess::RanElsewhere()) return;
     const std::string brokenCopy(GetParam().size, 'x');
     testenv::WriteFile(SystemCopy(), brokenCopy);
     testenv::WriteFile(BadCopy(), std::string(kEarlierBadCopy));
@@ -44,6 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BrokenCopyTest,
                          });
 
 TEST_F(InstallerTest, FirstBrokenCopyIsSetAsideWithoutAnEarlierOne) {
+    if (freshprocess::RanElsewhere()) return;
     testenv::WriteFile(SystemCopy(), "broken\n");
 
     ASSERT_NE(GetInstallerProc("SQLGetPrivateProfileString"), nullptr);
@@ -52,6 +55,7 @@ TEST_F(InstallerTest, FirstBrokenCopyIsSetAsideWithoutAnEarlierOne) {
 }
 
 TEST_F(InstallerTest, SmallCopyWithVersionInformationStays) {
+    if (freshprocess::RanElsewhere()) return;
     ASSERT_LT(fs::file_size(TinyCopy()), std::uintmax_t{INSTALLER_BROKEN_COPY_SIZE});
     InstallSystemCopy(TinyCopy(), "libodbcinst.so.1.0.0");
 

@@ -1,5 +1,6 @@
 // Which copy of the installer library is used: the search-order copy (here the machine's own
 // library) unless the system folder holds a copy of a higher file version.
+#include "fresh_process.h"
 #include "installer_fixture.h"
 
 namespace installertest {
@@ -11,6 +12,7 @@ TEST(InstallerCopies, MachineInstallerIsTheVersionTheCasesAssume) {
 }
 
 TEST_F(InstallerTest, SearchOrderYieldingTheSystemCopyKeepsOneReference) {
+    if (freshprocess::RanElsewhere()) return;
     LinkSystemCopyTo(MachineInstaller());
 
     HMODULE installer = LoadInstallerLibrary();
@@ -32,6 +34,7 @@ struct VersionCase {
 class InstallerVersionTest : public InstallerTest, public ::testing::WithParamInterface<VersionCase> {};
 
 TEST_P(InstallerVersionTest, NewerCopyIsUsedAndTheOtherReleased) {
+    if (freshprocess::RanElsewhere()) return;
     InstallSystemCopy(MachineInstaller(), GetParam().systemCopyName);
 
     ASSERT_NE(GetInstallerProc("SQLGetPrivateProfileString"), nullptr);
@@ -65,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, InstallerVersionTest,
                          });
 
 TEST_F(InstallerTest, SystemCopyWithoutVersionInformationIsNotPreferred) {
+    if (freshprocess::RanElsewhere()) return;
     // A full-size library whose file name carries no version.
     InstallSystemCopy(MachineInstaller(), "libodbcinst-unversioned");
 

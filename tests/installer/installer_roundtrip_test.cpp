@@ -3,6 +3,7 @@
 //
 // The installer reads ODBCSYSINI once per process and merges ~/.odbcinst.ini, so the settings
 // are made before the first call and HOME is private too; this test needs a process of its own.
+#include "fresh_process.h"
 #include "installer_fixture.h"
 
 #include <algorithm>
@@ -44,6 +45,7 @@ std::vector<std::string> KeyNames(const char* list, int length) {
 }
 
 TEST_F(InstallerRoundTripTest, DataSourceIsWrittenListedAndRemoved) {
+    if (freshprocess::RanElsewhere()) return;
     ASSERT_TRUE(SQLWriteDSNToIni("KestrineTest", "Kestrine ODBC Engine Interface"));
     ASSERT_TRUE(SQLWritePrivateProfileString("KestrineTest", "DBQ", "DEMODATA", "odbc.ini"));
     ASSERT_TRUE(SQLWritePrivateProfileString("KestrineTest", "Description", "Round trip", "odbc.ini"));

@@ -4,6 +4,7 @@
 // These tests run with LD_LIBRARY_PATH naming a folder whose "libodbcinst.so.2" is no library
 // (see CMakeLists.txt), so that the search-order load fails as it does on a system without the
 // installer.
+#include "fresh_process.h"
 #include "installer_fixture.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@ namespace {
 class MissingInstallerTest : public InstallerTest {
 protected:
     void SetUp() override {
+        if (freshprocess::RanElsewhere()) return;
         HMODULE searchOrderCopy = LoadLibraryA("odbccp32.dll");
         if (searchOrderCopy != nullptr) FreeLibrary(searchOrderCopy);
         ASSERT_EQ(searchOrderCopy, nullptr)
@@ -24,6 +26,7 @@ protected:
 };
 
 TEST_F(MissingInstallerTest, EveryFunctionReportsAndReturnsZeroLeavingTheBufferAlone) {
+    if (freshprocess::RanElsewhere()) return;
     for (int i = 0; i < 4; ++i) frontEnd_.AnswerMessageBox(IDOK);
     std::array<char, 64> buffer;
     buffer.fill('q');
@@ -48,6 +51,7 @@ TEST_F(MissingInstallerTest, EveryFunctionReportsAndReturnsZeroLeavingTheBufferA
 }
 
 TEST_F(MissingInstallerTest, LoadSucceedsOnceACopyAppears) {
+    if (freshprocess::RanElsewhere()) return;
     frontEnd_.AnswerMessageBox(IDOK);
     EXPECT_EQ(GetInstallerProc("SQLGetPrivateProfileString"), nullptr);
     ASSERT_EQ(MessageBoxes().size(), 1u);
@@ -60,6 +64,7 @@ TEST_F(MissingInstallerTest, LoadSucceedsOnceACopyAppears) {
 }
 
 TEST_F(MissingInstallerTest, BrokenSystemCopyIsSetAsideAndNothingLoads) {
+    if (freshprocess::RanElsewhere()) return;
     testenv::WriteFile(SystemCopy(), "broken\n");
     frontEnd_.AnswerMessageBox(IDOK);
 

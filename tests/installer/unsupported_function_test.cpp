@@ -1,5 +1,6 @@
 // A function the loaded installer library does not export: the user is told which program
 // asked for which function of which library, and the library stays loaded.
+#include "fresh_process.h"
 #include "installer_fixture.h"
 
 namespace installertest {
@@ -17,6 +18,7 @@ std::string ProgramPath() {
 }
 
 TEST_F(InstallerTest, MissingFunctionNamesProgramFunctionAndLoadedCopy) {
+    if (freshprocess::RanElsewhere()) return;
     InstallSystemCopy(MachineInstaller(), "libodbcinst.so.2.0.9");
     frontEnd_.AnswerMessageBox(IDOK);
     frontEnd_.AnswerMessageBox(IDOK);
@@ -45,6 +47,7 @@ TEST_F(InstallerTest, MissingFunctionNamesProgramFunctionAndLoadedCopy) {
 
 // Each path in the message is cut to 260 characters; a longer one must not overrun the message.
 TEST_F(InstallerTest, LongInstallerPathIsCutInTheMessage) {
+    if (freshprocess::RanElsewhere()) return;
     fs::path deepFolder = SystemDir();
     while (deepFolder.string().size() < 230) deepFolder /= "installer-folder";
     deepFolder /= std::string(250 - deepFolder.string().size() - 1, 'd');  // 250 characters in all

@@ -1,5 +1,6 @@
 // KSTR_DISP_LOAD_ERRS: failures of the interfaces whose type code it names are shown in a
 // task-modal box captioned "BootstrapLdr"; all failures are logged.
+#include "fresh_process.h"
 #include "loader_fixture.h"
 
 #include "engine/utility_ifc.h"
@@ -19,6 +20,7 @@ namespace {
 class LoadErrorsTest : public LoaderTest {
 protected:
     void SetUp() override {
+        if (freshprocess::RanElsewhere()) return;
         WriteRegistry({"gone-upi.so;UPI;3.20;w3", "gone-eng.so;ENG;1.10;w3"});
         frontEnd_.OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
     }
@@ -35,6 +37,7 @@ protected:
 };
 
 TEST_F(LoadErrorsTest, UpiShowsTheUtilityLibraryFailuresAndOnlyLogsTheEngineCore) {
+    if (freshprocess::RanElsewhere()) return;
     testenv::ScopedEnv show("KSTR_DISP_LOAD_ERRS", "upi");
     frontEnd_.AnswerMessageBox(IDOK);
     frontEnd_.AnswerMessageBox(IDOK);
@@ -60,6 +63,7 @@ TEST_F(LoadErrorsTest, UpiShowsTheUtilityLibraryFailuresAndOnlyLogsTheEngineCore
 }
 
 TEST_F(LoadErrorsTest, BoxIsShownOnlyWhenTheVariableContainsANonEmptyCode) {
+    if (freshprocess::RanElsewhere()) return;
     struct Case {
         const char* variable;  // null: unset
         const char* code;
@@ -87,6 +91,7 @@ TEST_F(LoadErrorsTest, BoxIsShownOnlyWhenTheVariableContainsANonEmptyCode) {
 }
 
 TEST_F(LoadErrorsTest, ReportWithoutAContextHandsBackTheLogStatus) {
+    if (freshprocess::RanElsewhere()) return;
     // No log handle is open: the record is kept under "-", the write succeeds.
     EXPECT_EQ(ldrReport(4, "TST", "no context yet"), 0);
     EXPECT_EQ(CountLogTexts("-", "no context yet"), 1u);

@@ -1,7 +1,7 @@
 // The loader's tests run against real shared libraries: the services component and the engine
 // core of the build and the doubles of this folder, linked into a private component folder
-// with a registry the test writes. The loader keeps process-wide state that is never reset;
-// each test relies on running in a process of its own (ctest, DISCOVERY_MODE PRE_TEST).
+// with a registry the test writes. The loader keeps process-wide state that is never reset:
+// each test asks for a process as it started (freshprocess::RanElsewhere).
 #pragma once
 
 #include "test_env.h"

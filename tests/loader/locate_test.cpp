@@ -1,5 +1,6 @@
 // Binding rules, location, loading and import through the real services component, with a
 // context of the test's own ("TestIfc", type "TST").
+#include "fresh_process.h"
 #include "loader_fixture.h"
 
 #include "loader/loader.h"
@@ -15,6 +16,7 @@ namespace {
 class LocateTest : public LoaderTest {
 protected:
     void SetUp() override {
+        if (freshprocess::RanElsewhere()) return;
         utility_ = AddComponent(loadertest::kUtilityDouble);
         partial_ = AddComponent(loadertest::kPartialUtilityDouble);
         WriteRegistry({utility_ + ";TST;1.20;w3", partial_ + ";TSP;1.20;w3", "missing.so;TSM;1.00;w3"});
@@ -47,6 +49,7 @@ void PrintTo(const PlatformCase& c, std::ostream* out) { *out << c.name; }
 class PlatformTest : public LocateTest, public ::testing::WithParamInterface<PlatformCase> {};
 
 TEST_P(PlatformTest, RulePlatformDecidesKindAndStatus) {
+    if (freshprocess::RanElsewhere()) return;
     const PlatformCase& c = GetParam();
     std::string rule = std::string("lib:///*.dll;type=TST;version=1.00..1.ff") + c.platformField;
     record_.kind = c.kindBefore;
@@ -70,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PlatformCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LocateTest, RecordWithAModuleIsLocatedAtOnceWithoutAnyCall) {
+    if (freshprocess::RanElsewhere()) return;
     int somewhere = 0;
     record_.module = reinterpret_cast<HMODULE>(&somewhere);
     const LONG startsBefore = gnServicesStarts;
@@ -83,6 +87,7 @@ TEST_F(LocateTest, RecordWithAModuleIsLocatedAtOnceWithoutAnyCall) {
 }
 
 TEST_F(LocateTest, FailuresOfTheServicesAreReportedAndPassedOn) {
+    if (freshprocess::RanElsewhere()) return;
     struct Case {
         std::string rule;
         WORD status;
@@ -102,6 +107,7 @@ TEST_F(LocateTest, FailuresOfTheServicesAreReportedAndPassedOn) {
 }
 
 TEST_F(LocateTest, FileThatDoesNotLoadGives8020AndKeepsKind2) {
+    if (freshprocess::RanElsewhere()) return;
     const std::string rule = "lib:///*.dll;type=TSM;version=1.00..1.ff";
     EXPECT_EQ(ldrLocateComponent(&record_, rule.c_str()), 8020);
     EXPECT_EQ(record_.kind, (DWORD)IFC_KIND_W3);
@@ -114,6 +120,7 @@ TEST_F(LocateTest, FileThatDoesNotLoadGives8020AndKeepsKind2) {
 }
 
 TEST_F(LocateTest, WithoutAContextTheStatusIs65535) {
+    if (freshprocess::RanElsewhere()) return;
     ldrEndContext();
     EXPECT_EQ(ldrLocateComponent(&record_, "lib:///*.dll;type=TST;version=1.00..1.ff"), 65535);
     EXPECT_EQ(record_.module, nullptr);
@@ -123,6 +130,7 @@ TEST_F(LocateTest, WithoutAContextTheStatusIs65535) {
 }
 
 TEST_F(LocateTest, ImportLooksUpOneNameAndReportsWhatIsMissing) {
+    if (freshprocess::RanElsewhere()) return;
     ASSERT_EQ(ldrLocateComponent(&record_, "lib:///*.dll;type=TSP;version=1.00..1.ff"), 0);
     IfcEntry decoratedPresent{IFC_ENTRY_MARKER, "DBUGetInfo", "_DBUGetInfo@28", 0, nullptr};
     IfcEntry decoratedMissing{IFC_ENTRY_MARKER, "DBUSetInfo", "_DBUSetInfo@20", 1, nullptr};
@@ -153,6 +161,7 @@ TEST_F(LocateTest, ImportLooksUpOneNameAndReportsWhatIsMissing) {
 }
 
 TEST_F(LocateTest, MessagesAreCutTo1024CharactersAndNeverUsedAsFormats) {
+    if (freshprocess::RanElsewhere()) return;
     const std::string rule = "lib:///%s%n%x;type=TST;version=1.00..1.ff;note=" + std::string(1200, 'r');
     EXPECT_EQ(ldrLocateComponent(&record_, rule.c_str()), 8104);
     auto texts = LogTexts("BootstrapLdr");
@@ -162,6 +171,7 @@ TEST_F(LocateTest, MessagesAreCutTo1024CharactersAndNeverUsedAsFormats) {
 }
 
 TEST_F(LocateTest, SetContextHandsBackThePreviousValuesAndCutsLongNames) {
+    if (freshprocess::RanElsewhere()) return;
     LONG oldHandle = 0, oldLog = 0;
     CHAR oldName[16] = "x", oldCode[4] = "x";
     const LoaderContext before = gLoaderContext;
@@ -180,6 +190,7 @@ TEST_F(LocateTest, SetContextHandsBackThePreviousValuesAndCutsLongNames) {
 }
 
 TEST_F(LocateTest, EndContextClosesTheLogAndStopsTheHandle) {
+    if (freshprocess::RanElsewhere()) return;
     const LONG handle = gLoaderContext.handle;
     ASSERT_GT(handle, 0);
     ASSERT_GT(gLoaderContext.log, 0);

@@ -1,5 +1,6 @@
 // ServicesIfc: loaded by name on the first forwarder call, released by the last successful
 // scmStop, loaded afresh after that.
+#include "fresh_process.h"
 #include "loader_fixture.h"
 
 #include "loader/services_ifc.h"
@@ -25,6 +26,7 @@ protected:
 };
 
 TEST_F(ServicesIfcTest, FirstCallLoadsTheLibraryOnceAndImportsEveryEntry) {
+    if (freshprocess::RanElsewhere()) return;
     LONG first = -2, second = -2;
     ASSERT_EQ(scmStart(&first, 0), 0u);
     ASSERT_EQ(scmStart(&second, 0), 0u);
@@ -40,6 +42,7 @@ TEST_F(ServicesIfcTest, FirstCallLoadsTheLibraryOnceAndImportsEveryEntry) {
 }
 
 TEST_F(ServicesIfcTest, FailedStartStillCountsSoTheLibraryOutlivesTheMatchingStop) {
+    if (freshprocess::RanElsewhere()) return;
     EXPECT_EQ(scmStart(nullptr, 0), kBadArgument);
     LONG handle = -2;
     ASSERT_EQ(scmStart(&handle, 0), 0u);
@@ -52,6 +55,7 @@ TEST_F(ServicesIfcTest, FailedStartStillCountsSoTheLibraryOutlivesTheMatchingSto
 }
 
 TEST_F(ServicesIfcTest, FailedStopKeepsTheCountAndTheLibrary) {
+    if (freshprocess::RanElsewhere()) return;
     LONG handle = -2;
     ASSERT_EQ(scmStart(&handle, 0), 0u);
     LONG unknown = handle + 1000;
@@ -70,6 +74,7 @@ TEST_F(ServicesIfcTest, FailedStopKeepsTheCountAndTheLibrary) {
 }
 
 TEST_F(ServicesIfcTest, LastSuccessfulStopFreesTheLibraryAndTheNextCallLoadsItAgain) {
+    if (freshprocess::RanElsewhere()) return;
     LONG handle = -2;
     ASSERT_EQ(scmStart(&handle, 0), 0u);
     ASSERT_EQ(scmStop(&handle, 0), 0u);
@@ -98,6 +103,7 @@ TEST_F(ServicesIfcTest, LastSuccessfulStopFreesTheLibraryAndTheNextCallLoadsItAg
 }
 
 TEST_F(ServicesIfcTest, StopWithTheKeepLoadedFlagLeavesTheLibraryLoaded) {
+    if (freshprocess::RanElsewhere()) return;
     LONG handle = -2;
     ASSERT_EQ(scmStart(&handle, 0), 0u);
     ASSERT_EQ(scmStop(&handle, 1), 0u);
@@ -108,6 +114,7 @@ TEST_F(ServicesIfcTest, StopWithTheKeepLoadedFlagLeavesTheLibraryLoaded) {
 // A library that does not load: every forwarder returns 8020, and the two messages of the bind
 // reach the user only as boxes, since the log entry itself is unbound.
 TEST_F(ServicesIfcTest, LibraryThatDoesNotLoadFailsEveryForwarderWith8020) {
+    if (freshprocess::RanElsewhere()) return;
     std::filesystem::remove(ComponentPath("libtalsvcmg.so"));
     testenv::WriteFile(ComponentPath("libtalsvcmg.so"), "not a shared library");
     testenv::ScopedEnv show("KSTR_DISP_LOAD_ERRS", "aif");

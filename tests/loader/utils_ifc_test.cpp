@@ -1,5 +1,6 @@
 // UtilsIfc: bound on the first forwarder call, used through its forwarders, released by the
 // successful DBUStop that brings its use count to 0.
+#include "fresh_process.h"
 #include "loader_fixture.h"
 
 #include "engine/utility_ifc.h"
@@ -22,6 +23,7 @@ protected:
 };
 
 TEST_F(UtilsIfcTest, StartBindsAndTheLastStopReleasesEverything) {
+    if (freshprocess::RanElsewhere()) return;
     UseUtility(loadertest::kUtilityDouble);
     LONG one = 1;
     ASSERT_EQ(DBUStart(&one), 0u);
@@ -63,6 +65,7 @@ TEST_F(UtilsIfcTest, StartBindsAndTheLastStopReleasesEverything) {
 }
 
 TEST_F(UtilsIfcTest, FailingStopLeavesUsesAndBinding) {
+    if (freshprocess::RanElsewhere()) return;
     UseUtility(loadertest::kUtilityDouble);
     LONG one = 1;
     ASSERT_EQ(DBUStart(&one), 0u);
@@ -78,6 +81,7 @@ TEST_F(UtilsIfcTest, FailingStopLeavesUsesAndBinding) {
 }
 
 TEST_F(UtilsIfcTest, EntryThatDidNotImportAnswers8005AndTheOthersWork) {
+    if (freshprocess::RanElsewhere()) return;
     UseUtility(loadertest::kPartialUtilityDouble);
     WORD cell = 5;
     EXPECT_EQ(DBUGetInfo(-1, 5, DBU_INFO_DATABASE_COUNT, 2, &cell, 2, &cell), 0u);
@@ -91,6 +95,7 @@ TEST_F(UtilsIfcTest, EntryThatDidNotImportAnswers8005AndTheOthersWork) {
 }
 
 TEST_F(UtilsIfcTest, BindThatFailsInLocatingIsNotRetried) {
+    if (freshprocess::RanElsewhere()) return;
     // Only a w2 registration: the rule's w3 finds nothing, the bind fails in locating.
     WriteRegistry({AddComponent(loadertest::kUtilityDouble, "libutility.so") + ";UPI;3.20;w2"});
     BYTE version[20] = {};
@@ -106,6 +111,7 @@ TEST_F(UtilsIfcTest, BindThatFailsInLocatingIsNotRetried) {
 }
 
 TEST_F(UtilsIfcTest, ForwardersAfterAnUnbindAndAFailedRebindAnswer8005) {
+    if (freshprocess::RanElsewhere()) return;
     UseUtility(loadertest::kUtilityDouble);
     LONG one = 1;
     ASSERT_EQ(DBUStart(&one), 0u);

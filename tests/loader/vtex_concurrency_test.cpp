@@ -1,5 +1,6 @@
 // VTEXIfc from several threads at once, with an engine core that holds calls inside it until
 // the test lets them go.
+#include "fresh_process.h"
 #include "loader_fixture.h"
 
 #include "loader/services_ifc.h"
@@ -44,6 +45,7 @@ protected:
 };
 
 TEST_F(VtexConcurrencyTest, ThreadsCallingAtOnceBindTheCoreOnce) {
+    if (freshprocess::RanElsewhere()) return;
     constexpr int kThreads = 8;
     std::barrier start(kThreads);
     std::vector<DWORD> statuses(kThreads, 99);
@@ -63,6 +65,7 @@ TEST_F(VtexConcurrencyTest, ThreadsCallingAtOnceBindTheCoreOnce) {
 }
 
 TEST_F(VtexConcurrencyTest, ReleaseUnbindsOnlyWhenNoOtherCallIsInFlight) {
+    if (freshprocess::RanElsewhere()) return;
     ASSERT_EQ(Call(VTEX_OP_START_WORKSTATION), 0u);
     const HMODULE module = gVtexRecord.module;
     Gate<void()>("GateClose")();
@@ -100,6 +103,7 @@ TEST_F(VtexConcurrencyTest, ReleaseUnbindsOnlyWhenNoOtherCallIsInFlight) {
 }
 
 TEST_F(VtexConcurrencyTest, FailedReleaseDoesNotAskTheCore) {
+    if (freshprocess::RanElsewhere()) return;
     ASSERT_EQ(Call(VTEX_OP_START_WORKSTATION), 0u);
     Gate<void(uint32_t)>("GateSetReleaseStatus")(9);
     EXPECT_EQ(Call(VTEX_OP_RELEASE), 9u);
@@ -113,6 +117,7 @@ TEST_F(VtexConcurrencyTest, FailedReleaseDoesNotAskTheCore) {
 // would let a release unbind the core under them), the core stays bound while they are, and
 // the count ends at 0.
 TEST_F(VtexConcurrencyTest, MixedCallsNeverCountFewerThanTheCallsInside) {
+    if (freshprocess::RanElsewhere()) return;
     ASSERT_EQ(Call(VTEX_OP_START_WORKSTATION), 0u);
     Gate<void()>("GateClose")();
     constexpr int kHeld = 2;

@@ -1,5 +1,6 @@
 // VTEXIfc with the build's engine core: operation 26 starts the workstation engine, operation
 // 25 lets the core go when nothing else is inside it.
+#include "fresh_process.h"
 #include "loader_fixture.h"
 
 #include "loader/services_ifc.h"
@@ -31,6 +32,7 @@ protected:
 };
 
 TEST_F(VtexIfcTest, StartOperationStartsAnInstalledWorkstationEngine) {
+    if (freshprocess::RanElsewhere()) return;
     struct Case {
         const char* stateBefore;
         DWORD status;
@@ -51,6 +53,7 @@ TEST_F(VtexIfcTest, StartOperationStartsAnInstalledWorkstationEngine) {
 }
 
 TEST_F(VtexIfcTest, CallsOneAfterAnotherBindOnce) {
+    if (freshprocess::RanElsewhere()) return;
     ASSERT_EQ(call_(VTEX_OP_START_WORKSTATION), 0u);
     const HMODULE module = gVtexRecord.module;
     ASSERT_NE(module, nullptr);
@@ -67,6 +70,7 @@ TEST_F(VtexIfcTest, CallsOneAfterAnotherBindOnce) {
 }
 
 TEST_F(VtexIfcTest, ReleaseOperationWithNothingInFlightUnbinds) {
+    if (freshprocess::RanElsewhere()) return;
     ASSERT_EQ(call_(VTEX_OP_START_WORKSTATION), 0u);
     EXPECT_EQ(call_(VTEX_OP_RELEASE), 0u);  // the status of the unbind's scmStop
     EXPECT_FALSE(gfVtexBound);
@@ -82,6 +86,7 @@ TEST_F(VtexIfcTest, ReleaseOperationWithNothingInFlightUnbinds) {
 }
 
 TEST_F(VtexIfcTest, CoreThatCannotBeFoundGivesItsStatusEveryTimeAndIsRetried) {
+    if (freshprocess::RanElsewhere()) return;
     WriteRegistry({});
     EXPECT_EQ(call_(VTEX_OP_START_WORKSTATION), 8104u);
     EXPECT_FALSE(gfVtexBound);
@@ -94,6 +99,7 @@ TEST_F(VtexIfcTest, CoreThatCannotBeFoundGivesItsStatusEveryTimeAndIsRetried) {
 }
 
 TEST_F(VtexIfcTest, AdminAnswersTheCallsInFlight) {
+    if (freshprocess::RanElsewhere()) return;
     ASSERT_EQ(call_(VTEX_OP_START_WORKSTATION), 0u);
     auto admin = (PFN_VtexidAdmin)(void (*)(void))gVtexEntries[1].entry;
     ASSERT_NE(admin, nullptr);
