@@ -26,7 +26,11 @@ const ControlView* Find(const DialogView& dialog, int id) {
 const ControlView& ControlById(const DialogView& dialog, int id) {
     if (const ControlView* control = Find(dialog, id)) return *control;
     ADD_FAILURE() << "the dialog \"" << dialog.title << "\" has no control " << id;
-    static const ControlView missing{.id = -2};
+    static const ControlView missing = [] {
+        ControlView control;
+        control.id = -2;
+        return control;
+    }();
     return missing;
 }
 
