@@ -28,7 +28,7 @@ for option in "$@"; do
 done
 
 for package in "${optional[@]}"; do
-  if apt-cache show "$package" >/dev/null 2>&1; then packages+=("$package"); fi
+  if apt-cache policy "$package" 2>/dev/null | grep -q 'Candidate: [^(]'; then packages+=("$package"); fi
 done
 
 missing=()
