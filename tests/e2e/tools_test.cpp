@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
@@ -307,23 +309,20 @@ TEST(Tools, ConfigureAndRemoveTouchOnlyAStoredDataSourceOfThisDriver) {
 }
 
 // The two mistakes of a first try, whose installer reasons name neither, are told as such.
-// Whether the machine's installer makes a missing system odbc.ini when it writes a system data
-// source (unixODBC does from 2.3.14; earlier releases refuse the write).
-bool InstallerMakesTheSystemFile(const OdbcSandbox& sandbox) {
-    const fs::path templateFile = sandbox.Root() / "probe.ini";
-    testenv::WriteFile(templateFile, "[Probe]\nDriver=Other Tool\n");
-    fs::remove(sandbox.SystemIni());
-    Shell(sandbox, "odbcinst -i -s -l -f '" + templateFile.string() + "'");
-    const bool made = fs::exists(sandbox.SystemIni());
-    fs::remove(sandbox.SystemIni());
-    return made;
+// Whether a system request finds a missing system odbc.ini made for it. An installer that holds
+// its configuration lock across ConfigDSN (unixODBC from 2.3.13, which exports the unlocked
+// reader) is asked which file a request is for through a read of "odbc.ini" in the request's
+// mode, and that read of unixODBC's makes the system file when it is missing. Earlier releases
+// are never so asked, and refuse to write a system data source without the file.
+bool SystemFileIsMadeForARequest() {
+    return dlsym(RTLD_DEFAULT, "__SQLGetPrivateProfileStringNL") != nullptr;
 }
 
 TEST(Tools, AnUnregisteredDriverAndAMissingSystemFileAreNamed) {
     OdbcSandbox sandbox;
-    const bool installerMakesIt = InstallerMakesTheSystemFile(sandbox);
+    fs::remove(sandbox.SystemIni());
     auto system = Shell(sandbox, kTool + " add --system --silent Sys DBQ=DEMODATA");
-    if (installerMakesIt) {
+    if (SystemFileIsMadeForARequest()) {
         EXPECT_EQ(system.status, kDone) << Describe(system);
         EXPECT_TRUE(OdbcSandbox::ReadSection(sandbox.SystemIni(), "Sys")) << "stored in the file the installer made";
         fs::remove(sandbox.SystemIni());
