@@ -121,6 +121,14 @@ int LabelTarget(const DialogView& dialog, size_t label) {
     return -1;
 }
 
+RECT ListInside(const ControlView& list) {
+    const RECT& frame = list.cells;
+    bool bordered = (list.style & WS_BORDER) != 0 && frame.bottom - frame.top >= 3;
+    return bordered ? RECT{frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1} : frame;
+}
+
+int ListMarkWidth(const ControlView& list) { return list.multipleSelection ? 2 : 0; }
+
 const ControlPlace& DialogLayout::Of(const ControlView& control) const {
     for (size_t at = 0; at < dialog_.controls.size(); ++at)
         if (dialog_.controls[at].handle == control.handle) return places_[at];
