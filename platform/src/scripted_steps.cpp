@@ -106,16 +106,16 @@ std::string ChooseEntry(const DialogView& dialog, const ControlView& control, co
     return done ? std::string() : Refused(dialog, control, step);
 }
 
-// Tab until the control has the focus: once round the tab order at most.
+// Tab until the control has the focus, or until the focus is back where it started.
 std::string TabOnto(const DialogView& dialog, const ControlView& control, const Step& step) {
     if (!control.visible || !control.enabled || !dialog.enabled) return Refused(dialog, control, step);
-    for (size_t presses = 0; presses <= dialog.controls.size(); ++presses) {
-        if (GetFocus() == control.handle) return {};
-        if (!user::PressTab(dialog.handle)) break;
+    HWND start = GetFocus();
+    for (size_t presses = 0; GetFocus() != control.handle; ++presses) {
+        if (presses > dialog.controls.size() || !user::PressTab(dialog.handle) || GetFocus() == start)
+            return "the scripted " + DescribeStep(step) + " cannot reach " + DescribeControl(dialog, control) + " of " +
+                   DescribeDialog(dialog) + " with Tab: it is no stop of the tab order";
     }
-    if (GetFocus() == control.handle) return {};
-    return "the scripted " + DescribeStep(step) + " cannot reach " + DescribeControl(dialog, control) + " of " +
-           DescribeDialog(dialog) + " with Tab: it is no stop of the tab order";
+    return {};
 }
 
 std::string OnControl(const DialogView& dialog, const Step& step) {
