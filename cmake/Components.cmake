@@ -8,7 +8,7 @@ function(talsetup_component target)
   set_target_properties(${target} PROPERTIES PREFIX "lib")
   # Exported names carry an asm label; a split-off cold part of such a function would get a
   # name the assembler refuses.
-  target_compile_options(${target} PRIVATE -fno-reorder-blocks-and-partition)
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-reorder-blocks-and-partition>)
   install(TARGETS ${target} LIBRARY DESTINATION ${TALSETUP_INSTALL_DIR})
   if(ARG_TYPE)
     if(NOT ARG_PLATFORM)

@@ -22,8 +22,8 @@ std::string ParentFolder(const std::string& path) {
 }
 
 // Where the dynamic loader finds the installer library for a plain request of its name.
-std::string FolderOfLoadedInstaller() {
-    void* handle = dlopen("libodbcinst.so.2", RTLD_LAZY | RTLD_LOCAL);
+std::string FolderOfLoadedInstaller(const std::string& installerFile) {
+    void* handle = dlopen(installerFile.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (handle == nullptr) return {};
     std::string folder;
     link_map* map = nullptr;
@@ -63,10 +63,19 @@ std::string ComponentDir() {
     return InstallDir();
 }
 
-std::string SystemDir() {
+std::string SystemDir(std::string_view installerFile) {
     if (auto value = FromEnvironment("TALSETUP_SYSTEM_DIR"); !value.empty()) return value;
-    if (auto folder = FolderOfLoadedInstaller(); !folder.empty()) return folder;
+    if (auto folder = FolderOfLoadedInstaller(std::string(installerFile)); !folder.empty()) return folder;
     return "/usr/lib";
+}
+
+std::string DriverManagerChoice() {
+    auto value = FromEnvironment("KSTR_DRIVER_MANAGER");
+    if (value.empty()) return "unixodbc";
+    std::string lower = value;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower == "unixodbc" || lower == "iodbc" ? lower : value;
 }
 
 std::string TerminalPath() {

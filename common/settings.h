@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kstr {
 
@@ -16,8 +17,14 @@ std::string DataDir();
 std::string ComponentDir();
 
 // TALSETUP_SYSTEM_DIR: "the system directory" of the platform layer.
-// Default: the folder that holds the system's ODBC installer library.
-std::string SystemDir();
+// Default: the folder that holds `installerFile`, the ODBC installer library of the process's
+// Driver Manager (libodbcinst.so.2 or libiodbcinst.so.2), else /usr/lib.
+std::string SystemDir(std::string_view installerFile);
+
+// KSTR_DRIVER_MANAGER: the Driver Manager whose installer kestrine-dsn and talsetup-register
+// use, "unixodbc" or "iodbc" (any case). Default: "unixodbc". Returned in lower case; any
+// other value is returned as it stands, for the tools to refuse.
+std::string DriverManagerChoice();
 
 // TALSETUP_TERMINAL: the terminal that the interactive front end runs on when a program asks for
 // dialogs with a window of its own; "none" for no terminal front end at all.

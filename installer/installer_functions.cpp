@@ -1,6 +1,7 @@
 /* The installer functions the library calls. Each looks the installer's own function up on
  * every call (the installer library is loaded on the first one) and passes the arguments on
- * unchanged. Like everything of the library but its entries they are hidden (the library is
+ * unchanged, each call with the installer's configuration mode kept across it (iODBC's
+ * forgets it; see installer_habits.cpp). Like everything of the library but its entries they are hidden (the library is
  * built with hidden visibility and its version script exports nothing else): inside a process
  * that has the installer loaded they must never be found in place of its functions. */
 #include "installer/odbc_installer.h"
@@ -17,6 +18,37 @@ typedef SQLRETURN(INSTAPI *PFN_SQLPostInstallerError)(DWORD, LPCSTR);
 typedef BOOL(INSTAPI *PFN_SQLValidDSN)(LPCSTR);
 
 #define INSTALLER_FUNCTION extern "C"
+
+/* Each call of the installer's own functions, with its mode kept across it. */
+static BOOL CallWrite(PFN_SQLWritePrivateProfileString pfnWrite, LPCSTR lpszSection, LPCSTR lpszEntry,
+                      LPCSTR lpszString, LPCSTR lpszFilename)
+{
+    INSTALLER_CALL call;
+    BOOL fResult;
+
+    BeginInstallerCall(&call);
+    fResult = pfnWrite(lpszSection, lpszEntry, lpszString, lpszFilename);
+    EndInstallerCall(&call);
+    return fResult;
+}
+
+/* A read of odbcinst.ini that finds nothing in the user's (iODBC reads that alone in the user
+ * mode) is asked of the system's. */
+static int CallRead(PFN_SQLGetPrivateProfileString pfnRead, LPCSTR lpszSection, LPCSTR lpszEntry,
+                    LPCSTR lpszDefault, LPSTR lpszRetBuffer, int cbRetBuffer, LPCSTR lpszFilename)
+{
+    INSTALLER_CALL call;
+    int cbResult;
+
+    BeginInstallerCall(&call);
+    cbResult = pfnRead(lpszSection, lpszEntry, lpszDefault, lpszRetBuffer, cbRetBuffer, lpszFilename);
+    if (cbResult == 0 && ReadSystemDriversToo(&call, lpszFilename)) {
+        SetInstallerMode(ODBC_SYSTEM_DSN);
+        cbResult = pfnRead(lpszSection, lpszEntry, lpszDefault, lpszRetBuffer, cbRetBuffer, lpszFilename);
+    }
+    EndInstallerCall(&call);
+    return cbResult;
+}
 
 /* The data-source file by its full name. Two things ask for it: a request that works on a copy
  * of the file (SetDataSourceFileCopy), and an installer that holds its configuration lock across
@@ -52,7 +84,7 @@ static BOOL WriteByFullName(PFN_SQLWritePrivateProfileString pfnWrite, LPCSTR lp
     if (!GetDataSourceFileName(szFile, sizeof(szFile), &fSystem))
         return FALSE;
     NoteDataSourceFileWrite();
-    return pfnWrite(lpszSection, lpszEntry, lpszString, szFile);
+    return CallWrite(pfnWrite, lpszSection, lpszEntry, lpszString, szFile);
 }
 
 /* A read of the data-source file: of the copy while a request works on one, else of the file
@@ -64,10 +96,10 @@ static int ReadDataSourceFile(PFN_SQLGetPrivateProfileString pfnRead, LPCSTR lps
     BOOL fSystem = FALSE;
 
     if (!DataSourceFileCopyInUse())
-        return pfnRead(lpszSection, lpszEntry, lpszDefault, lpszRetBuffer, cbRetBuffer, ODBC_INI_NAME);
+        return CallRead(pfnRead, lpszSection, lpszEntry, lpszDefault, lpszRetBuffer, cbRetBuffer, ODBC_INI_NAME);
     if (!GetDataSourceFileName(szFile, sizeof(szFile), &fSystem))
         return 0;
-    return pfnRead(lpszSection, lpszEntry, lpszDefault, lpszRetBuffer, cbRetBuffer, szFile);
+    return CallRead(pfnRead, lpszSection, lpszEntry, lpszDefault, lpszRetBuffer, cbRetBuffer, szFile);
 }
 
 /* SQLGetPrivateProfileString's own, or its unlocked twin where the installer has one. */
@@ -137,11 +169,21 @@ static BOOL RemoveByFullName(PFN_SQLWritePrivateProfileString pfnWrite, LPCSTR l
 
 INSTALLER_FUNCTION BOOL INSTAPI SQLWriteDSNToIni(LPCSTR lpszDSN, LPCSTR lpszDriver)
 {
+    CHAR szDescription[ATTR_VALUE_SIZE_FOR_INSTALLER];
+    LPCSTR lpszListed;
+    INSTALLER_CALL call;
+    BOOL fResult;
+
     PFN_SQLWriteDSNToIni pfn = (PFN_SQLWriteDSNToIni)(UNTYPED_PROC)GetInstallerProc("SQLWriteDSNToIni");
     if (pfn == NULL)
         return FALSE;
-    if (!NamesDataSourceFile())
-        return pfn(lpszDSN, lpszDriver);
+    lpszListed = DriverForInstaller(lpszDriver, szDescription, sizeof(szDescription));
+    if (!NamesDataSourceFile()) {
+        BeginInstallerCall(&call);
+        fResult = pfn(lpszDSN, lpszListed);
+        EndInstallerCall(&call);
+        return fResult;
+    }
 
     PFN_SQLWritePrivateProfileString pfnWrite =
         (PFN_SQLWritePrivateProfileString)(UNTYPED_PROC)GetInstallerProc("SQLWritePrivateProfileString");
@@ -152,6 +194,9 @@ INSTALLER_FUNCTION BOOL INSTAPI SQLWriteDSNToIni(LPCSTR lpszDSN, LPCSTR lpszDriv
     RemoveByFullName(pfnWrite, lpszDSN);
     if (lpszDSN == NULL || lpszDSN[0] == '\0' || lpszDriver == NULL || lpszDriver[0] == '\0' || !pfnValid(lpszDSN))
         return FALSE;
+    /* An installer that takes the driver by its description lists the data source with it. */
+    if (lpszListed != lpszDriver && !WriteByFullName(pfnWrite, DATA_SOURCE_LIST, lpszDSN, lpszListed))
+        return FALSE;
     return WriteByFullName(pfnWrite, lpszDSN, "Driver", lpszDriver);
 }
 
@@ -159,15 +204,23 @@ INSTALLER_FUNCTION BOOL INSTAPI SQLRemoveDSNFromIni(LPCSTR lpszDSN)
 {
     PFN_SQLRemoveDSNFromIni pfn =
         (PFN_SQLRemoveDSNFromIni)(UNTYPED_PROC)GetInstallerProc("SQLRemoveDSNFromIni");
+    INSTALLER_CALL call;
+    BOOL fResult;
     if (pfn == NULL)
         return FALSE;
-    if (!NamesDataSourceFile())
-        return pfn(lpszDSN);
+    if (!NamesDataSourceFile()) {
+        BeginInstallerCall(&call);
+        fResult = pfn(lpszDSN);
+        EndInstallerCall(&call);
+        return fResult;
+    }
 
     PFN_SQLWritePrivateProfileString pfnWrite =
         (PFN_SQLWritePrivateProfileString)(UNTYPED_PROC)GetInstallerProc("SQLWritePrivateProfileString");
     if (pfnWrite == NULL)
         return FALSE;
+    if (InstallerListsDataSources() && lpszDSN != NULL && lpszDSN[0] != '\0')
+        WriteByFullName(pfnWrite, DATA_SOURCE_LIST, lpszDSN, NULL);
     return RemoveByFullName(pfnWrite, lpszDSN);
 }
 
@@ -180,7 +233,7 @@ INSTALLER_FUNCTION BOOL INSTAPI SQLWritePrivateProfileString(LPCSTR lpszSection,
         return FALSE;
     if (IsModeDataSourceFile(lpszFilename) && NamesDataSourceFile())
         return lpszSection != NULL && lpszSection[0] != '\0' && WriteByFullName(pfn, lpszSection, lpszEntry, lpszString);
-    return pfn(lpszSection, lpszEntry, lpszString, lpszFilename);
+    return CallWrite(pfn, lpszSection, lpszEntry, lpszString, lpszFilename);
 }
 
 /* When the installer cannot be called the buffer keeps what it held: the caller sees 0
@@ -199,7 +252,21 @@ INSTALLER_FUNCTION int INSTAPI SQLGetPrivateProfileString(LPCSTR lpszSection, LP
         pfn = pfnUnlocked;
     if (IsModeDataSourceFile(lpszFilename))
         return ReadDataSourceFile(pfn, lpszSection, lpszEntry, lpszDefault, lpszRetBuffer, cbRetBuffer);
-    return pfn(lpszSection, lpszEntry, lpszDefault, lpszRetBuffer, cbRetBuffer, lpszFilename);
+    return CallRead(pfn, lpszSection, lpszEntry, lpszDefault, lpszRetBuffer, cbRetBuffer, lpszFilename);
+}
+
+/* unixODBC's installer copies a posted text. Others may keep only its address (iODBC's does)
+ * and read it when their caller asks for the error, after SQLConfigDataSource has unloaded us:
+ * the library then stays loaded for the rest of the process, so that the text it posted is
+ * still there to be read. */
+static void KeepPostedTextReadable(void)
+{
+    HMODULE hSelf = NULL;
+
+    if (!InstallerListsDataSources())
+        return;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                       (LPCSTR)(UNTYPED_PROC)KeepPostedTextReadable, &hSelf);
 }
 
 INSTALLER_FUNCTION SQLRETURN INSTAPI SQLPostInstallerError(DWORD dwErrorCode, LPCSTR lpszErrMsg)
@@ -208,5 +275,6 @@ INSTALLER_FUNCTION SQLRETURN INSTAPI SQLPostInstallerError(DWORD dwErrorCode, LP
         (PFN_SQLPostInstallerError)(UNTYPED_PROC)GetInstallerProc("SQLPostInstallerError");
     if (pfn == NULL)
         return SQL_ERROR;
+    KeepPostedTextReadable();
     return pfn(dwErrorCode, lpszErrMsg);
 }

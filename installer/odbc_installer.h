@@ -54,6 +54,35 @@ void NoteDataSourceFileWrite(void);
 void BeginDataSourceRequest(void);
 void EndDataSourceRequest(void);
 
+/* What a call of an installer function keeps of the installer's state: iODBC's installer
+ * forgets its configuration mode after each call, which the library then sets again. */
+typedef struct tagInstallerCall {
+    BOOL fRestoreMode;
+    UWORD wMode;
+} INSTALLER_CALL;
+void BeginInstallerCall(INSTALLER_CALL *pCall);
+void EndInstallerCall(const INSTALLER_CALL *pCall);
+
+/* TRUE when a read of lpszFilename that found nothing in the call's mode is to be asked again of
+ * the system's drivers: iODBC reads the user's odbcinst.ini alone in the user mode. */
+BOOL ReadSystemDriversToo(const INSTALLER_CALL *pCall, LPCSTR lpszFilename);
+void SetInstallerMode(UWORD wMode);
+
+/* The driver argument of SQLWriteDSNToIni for the bound installer: the file itself for
+ * unixODBC's, which writes it as it stands; for one that takes only a registered driver's
+ * description, that of the driver registered with this file (in lpszDescription), or the file
+ * when no driver is. */
+LPCSTR DriverForInstaller(LPCSTR lpszDriverFile, LPSTR lpszDescription, DWORD cbDescription);
+
+/* TRUE for an installer other than unixODBC's (iODBC's): it lists each data source in the
+ * DATA_SOURCE_LIST section of odbc.ini under its driver's description, and it keeps the address
+ * of a posted error text rather than a copy. */
+BOOL InstallerListsDataSources(void);
+#define DATA_SOURCE_LIST "ODBC Data Sources"
+
+/* Room for one value that the installer reads back. */
+#define ATTR_VALUE_SIZE_FOR_INSTALLER 1025
+
 /* The installer reads odbc.ini a line of at most this many characters at a time: no key name
  * and no value it gives back is longer, and a longer line does not survive its rewrite. */
 #define INSTALLER_LINE_MAX 1000

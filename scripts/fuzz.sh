@@ -37,7 +37,7 @@ fi
 
 scripts/install-deps.sh --fuzz
 CC=${CC:-clang-14} CXX=${CXX:-clang++-14} cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTALSETUP_FUZZ=ON -DTALSETUP_TESTS=OFF -DTALSETUP_BENCH=OFF >/dev/null
+  -DTALSETUP_FUZZ=ON -DTALSETUP_TESTS=OFF -DTALSETUP_BENCH=OFF -DTALSETUP_WERROR="${TALSETUP_WERROR:-OFF}" >/dev/null
 mkdir -p "$build"
 if ! cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}" >"$build/fuzz-build.log" 2>&1; then
   tail -40 "$build/fuzz-build.log"

@@ -1,16 +1,28 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on a Debian or Ubuntu machine (isql comes with
-# unixodbc; the tests run Debian's pyodbc with /usr/bin/python3).
+# unixodbc; the tests run Debian's pyodbc with /usr/bin/python3; iodbc brings iodbctest and
+# libiodbc2 the other Driver Manager. Never libiodbc2-dev: it conflicts with unixodbc-dev).
 #   scripts/install-deps.sh          the build, the tests and the benchmarks
 #   scripts/install-deps.sh --fuzz   and clang with its libFuzzer and sanitizer run-times
+#   scripts/install-deps.sh --clang  and the release's own clang (a build of the whole tree)
+#   scripts/install-deps.sh --compat and debootstrap (scripts/compat.sh, on the machine itself)
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config unixodbc unixodbc-dev odbcinst libsqlite3-dev sqlite3 python3
           libncurses-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
-          python3-pyodbc tmux)
-if [ "${1:-}" = "--fuzz" ]; then
-  packages+=(clang-14 libclang-rt-14-dev)
-fi
+          python3-pyodbc tmux iodbc libiodbc2)
+for option in "$@"; do
+  case $option in
+    --fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
+    --clang)
+      # The release's default clang, and the libFuzzer and sanitizer run-times of that version.
+      packages+=(clang)
+      version=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -n 1)
+      [ -n "$version" ] && packages+=("libclang-rt-$version-dev") ;;
+    --compat) packages+=(debootstrap) ;;
+    *) echo "usage: scripts/install-deps.sh [--fuzz] [--clang] [--compat]" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do

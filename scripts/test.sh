@@ -3,6 +3,8 @@
 #   scripts/test.sh             the ordinary build, in build/
 #   scripts/test.sh --sanitize  a build with AddressSanitizer and UndefinedBehaviorSanitizer,
 #                               in build-sanitize/
+# Settings: TALSETUP_JOBS (parallel compile and test jobs, all processors), TALSETUP_TEST_TIMEOUT
+# (seconds one test may take, 300), TALSETUP_WERROR=ON (every compiler warning stops the build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,9 +19,19 @@ if [ "${1:-}" = "--sanitize" ]; then
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 fi
 
+jobs=${TALSETUP_JOBS:-$(nproc)}
+options+=(-DTALSETUP_WERROR="${TALSETUP_WERROR:-OFF}")
+# Warnings as errors hold for CMake's own warnings on the build files too.
+if [ "${TALSETUP_WERROR:-OFF}" = ON ]; then options+=(-Werror=dev -Werror=deprecated); fi
+
 scripts/install-deps.sh
 # Tests never bring dialogs up on the terminal that runs them; the terminal tests use tmux.
 export TALSETUP_TERMINAL=none
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}"
-cmake --build "$build" -j"$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300
+started=$SECONDS
+cmake --build "$build" -j"$jobs"
+built=$SECONDS
+status=0
+ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout "${TALSETUP_TEST_TIMEOUT:-300}" || status=$?
+echo "test.sh: the build took $((built - started))s, the tests $((SECONDS - built))s"
+exit "$status"

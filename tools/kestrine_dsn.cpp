@@ -30,14 +30,18 @@ int Usage(std::optional<Verb> verb, std::string_view problem) {
 
 bool InATerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
 
-// unixODBC takes the folder of odbcinst.ini from ODBCSYSINI at its first call.
+// unixODBC takes the folder of odbcinst.ini from ODBCSYSINI at its first call; iODBC names the
+// system files one by one.
 bool UseOdbcinstFolder(const std::string& folder) {
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) {
         std::cerr << "kestrine-dsn: there is no folder " << PrintableText(folder) << "\n";
         return false;
     }
-    setenv("ODBCSYSINI", std::filesystem::absolute(folder, error).c_str(), 1);
+    const auto absolute = std::filesystem::absolute(folder, error);
+    setenv("ODBCSYSINI", absolute.c_str(), 1);
+    setenv("SYSODBCINSTINI", (absolute / "odbcinst.ini").c_str(), 1);
+    setenv("SYSODBCINI", (absolute / "odbc.ini").c_str(), 1);
     return true;
 }
 

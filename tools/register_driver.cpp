@@ -1,6 +1,7 @@
 // Registers the "Kestrine ODBC Engine Interface" driver, whose setup library is libtalsetup.so,
-// and the client-interface driver with unixODBC, in the odbcinst.ini that unixODBC uses
-// (ODBCSYSINI, else its default), and makes sure a system odbc.ini exists.
+// and the client-interface driver in the system odbcinst.ini of the Driver Manager (unixODBC's:
+// ODBCSYSINI, else its default; iODBC's: SYSODBCINSTINI, else /etc/odbcinst.ini), names both in
+// its [ODBC Drivers] section and makes sure a system odbc.ini exists.
 #include "driver_registration.h"
 #include "exit_status.h"
 #include "odbc_paths.h"
@@ -45,6 +46,31 @@ std::vector<char> AttributeList(const DriverEntry& entry) {
     return list;
 }
 
+// iODBC lists only the drivers that its [ODBC Drivers] section names "Installed" (its own
+// SQLInstallDriverEx writes the line, unixODBC's does not); unixODBC reads no driver from it.
+constexpr const char* kInstalledDrivers = "ODBC Drivers";
+constexpr const char* kDriversFile = "odbcinst.ini";
+
+bool NameInstalledDriver(std::string_view name) {
+    const std::string text(name);
+    if (SQLWritePrivateProfileString(kInstalledDrivers, text.c_str(), "Installed", kDriversFile)) return true;
+    std::cerr << gProgram << ": cannot name \"" << name << "\" in [" << kInstalledDrivers
+              << "]: " << kstr::tools::InstallerErrors() << "\n";
+    return false;
+}
+
+// Takes the driver's line out of [ODBC Drivers], and the section with the last line. iODBC's
+// SQLRemoveDriver takes the line out itself and leaves the section, which its installer cannot
+// delete safely when it opens the file (it reads before the file's first entry).
+void UnnameInstalledDriver(std::string_view name) {
+    if (kstr::tools::UsesIodbc()) return;
+    const std::string text(name);
+    SQLWritePrivateProfileString(kInstalledDrivers, text.c_str(), nullptr, kDriversFile);
+    char names[4096] = {};
+    int length = SQLGetPrivateProfileString(kInstalledDrivers, nullptr, "", names, sizeof(names), kDriversFile);
+    if (length <= 0 || names[0] == '\0') SQLWritePrivateProfileString(kInstalledDrivers, nullptr, nullptr, kDriversFile);
+}
+
 // Every name and value of the entries is one the file can hold: a control character would end
 // its line or its entry in the list, and the rest would be keys or sections of its own.
 bool EntriesAreWritable(const std::vector<DriverEntry>& entries) {
@@ -78,6 +104,7 @@ bool InstallDriver(const DriverEntry& entry) {
                   << kstr::tools::InstallerErrors() << "\n";
         return false;
     }
+    if (!NameInstalledDriver(entry.name)) return false;
     std::cout << "Registered \"" << entry.name << "\"\n";
     return true;
 }
@@ -90,10 +117,12 @@ bool RemoveDriver(std::string_view name) {
                   << kstr::tools::InstallerErrors() << "\n";
         return false;
     }
-    if (usage > 0)
+    if (usage > 0) {
         std::cout << "\"" << name << "\" stays registered: " << usage << " other installations use it\n";
-    else
+    } else {
+        UnnameInstalledDriver(name);
         std::cout << "Unregistered \"" << name << "\"\n";
+    }
     return true;
 }
 
@@ -136,6 +165,16 @@ bool EnsureSystemOdbcIni() {
     return true;
 }
 
+// The drivers are the system's: unixODBC registers them there in any mode, iODBC only in the
+// system mode (else in the user's odbcinst.ini).
+class SystemDrivers {
+public:
+    SystemDrivers() { SQLSetConfigMode(ODBC_SYSTEM_DSN); }
+    ~SystemDrivers() { SQLSetConfigMode(ODBC_BOTH_DSN); }
+    SystemDrivers(const SystemDrivers&) = delete;
+    SystemDrivers& operator=(const SystemDrivers&) = delete;
+};
+
 }  // namespace
 
 namespace kstr::tools {
@@ -148,6 +187,7 @@ fs::path DefaultLibDir() {
 
 int UnregisterDrivers(std::string_view program) {
     gProgram = program;
+    SystemDrivers system;
     bool removed = RemoveDriver(kEngineDriverName);
     removed = RemoveDriver(kClientDriverName) && removed;
     return removed ? kDone : kFailed;
@@ -158,6 +198,7 @@ int RegisterDrivers(const fs::path& libDir, std::string_view program) {
     std::error_code error;
     const fs::path absolute = fs::absolute(libDir, error);
     const std::string setup = (absolute / "libtalsetup.so").string();
+    SystemDrivers system;
     // The client driver serves both entries: a data source of the engine interface connects
     // through it too.
     const std::string driver = (absolute / "libtalclidr.so").string();

@@ -24,6 +24,7 @@
 #include <odbcinst.h>
 #include <strings.h>
 
+#include <cctype>
 #include <map>
 #include <string>
 

@@ -26,6 +26,8 @@
 #include <dlfcn.h>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>

@@ -31,28 +31,25 @@ private:
     int fd_;
 };
 
-// What a watch stands for: a file that exists (watched itself, through any link), or a missing
-// one, watched through its folder for its name.
+// A file is watched through the folder it lies in, after every link, for its name: an open of
+// the file counts even when another process has just put a new file in its place (a rename),
+// which a watch on the file itself would miss.
 struct Watch {
     int descriptor = -1;
-    std::string missingName;
+    std::string name;
     int file = -1;
 };
 
 bool AddWatches(int inotify, std::span<const std::string> files, std::vector<Watch>& watches) {
     for (std::size_t i = 0; i < files.size(); ++i) {
         std::error_code error;
-        const std::filesystem::path path(files[i]);
+        const std::filesystem::path path = std::filesystem::weakly_canonical(files[i], error);
+        if (error || !path.has_filename()) return false;
+        const std::filesystem::path folder = path.parent_path();
         Watch watch;
         watch.file = static_cast<int>(i);
-        if (std::filesystem::exists(path, error)) {
-            watch.descriptor = inotify_add_watch(inotify, path.c_str(), IN_OPEN);
-        } else {
-            std::filesystem::path folder = path.parent_path();
-            if (folder.empty()) folder = ".";
-            watch.descriptor = inotify_add_watch(inotify, folder.c_str(), IN_OPEN | IN_CREATE | IN_ONLYDIR);
-            watch.missingName = path.filename().string();
-        }
+        watch.name = path.filename().string();
+        watch.descriptor = inotify_add_watch(inotify, folder.c_str(), IN_OPEN | IN_CREATE | IN_ONLYDIR);
         if (watch.descriptor < 0) return false;
         watches.push_back(std::move(watch));
     }
@@ -63,16 +60,12 @@ void NoteOpened(std::vector<int>& opened, int file) {
     if (std::find(opened.begin(), opened.end(), file) == opened.end()) opened.push_back(file);
 }
 
-// Two names of one file share one watch: an open of it is an open of each.
+// Files of one folder share its watch; the event's name tells which was opened.
 void NoteEvent(const inotify_event& event, const std::vector<Watch>& watches, std::vector<int>& opened) {
-    for (const Watch& watch : watches) {
-        if (watch.descriptor != event.wd) continue;
-        if (watch.missingName.empty()) {
-            NoteOpened(opened, watch.file);
-        } else if (event.len > 0 && watch.missingName == std::string(event.name, strnlen(event.name, event.len))) {
-            NoteOpened(opened, watch.file);
-        }
-    }
+    if (event.len == 0) return;
+    const std::string name(event.name, strnlen(event.name, event.len));
+    for (const Watch& watch : watches)
+        if (watch.descriptor == event.wd && watch.name == name) NoteOpened(opened, watch.file);
 }
 
 bool ReadEvents(int inotify, const std::vector<Watch>& watches, std::vector<int>& opened) {

@@ -4,6 +4,8 @@
 
 #include <settings.h>
 
+#include <dlfcn.h>
+
 #include <array>
 #include <filesystem>
 #include <strings.h>
@@ -12,7 +14,7 @@
 namespace talwin {
 namespace {
 
-enum class Origin { System, EngineComponent, BuiltInVersion };
+enum class Origin { Installer, DriverManager, EngineComponent, BuiltInVersion };
 
 struct NameMapping {
     std::string_view win32Name;
@@ -21,8 +23,8 @@ struct NameMapping {
 };
 
 constexpr std::array kModuleNames{
-    NameMapping{"odbccp32.dll", "libodbcinst.so.2", Origin::System},
-    NameMapping{"ODBC32.dll", "libodbc.so.2", Origin::System},
+    NameMapping{"odbccp32.dll", "", Origin::Installer},
+    NameMapping{"ODBC32.dll", "", Origin::DriverManager},
     NameMapping{"version.dll", "", Origin::BuiltInVersion},
     NameMapping{"talsvcmg.dll", "libtalsvcmg.so", Origin::EngineComponent},
     NameMapping{"TALMSG32.dll", "libtalmsg32.so", Origin::EngineComponent},
@@ -32,6 +34,24 @@ constexpr std::array kModuleNames{
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+constexpr OdbcFamily kIodbc{"libiodbcinst.so.2", "libiodbc.so.2"};
+constexpr OdbcFamily kUnixOdbc{"libodbcinst.so.2", "libodbc.so.2"};
+
+bool IsLoadedByName(std::string_view soname) {
+    void* handle = dlopen(std::string(soname).c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (handle == nullptr) return false;
+    dlclose(handle);  // the look-up took a reference of its own
+    return true;
+}
+
+std::string_view LinuxName(const NameMapping& mapping) {
+    switch (mapping.origin) {
+    case Origin::Installer: return ProcessOdbcFamily().installer;
+    case Origin::DriverManager: return ProcessOdbcFamily().driverManager;
+    default: return mapping.linuxName;
+    }
 }
 
 const NameMapping* FindMapping(std::string_view fileName) {
@@ -51,6 +71,16 @@ std::string EngineComponentPath(std::string_view linuxName) {
 
 }  // namespace
 
+// iODBC's installer wins when both are loaded. An iODBC host (its administrator, its test
+// program) often loads drivers that were linked with unixODBC's libodbcinst, so finding
+// unixODBC's there says little; a unixODBC host almost never loads iODBC's installer, so
+// finding iODBC's says the host is iODBC's. The installer errors and odbc.ini that count are
+// those of the host.
+const OdbcFamily& ProcessOdbcFamily() {
+    if (IsLoadedByName(kIodbc.installer)) return kIodbc;
+    return kUnixOdbc;
+}
+
 ModuleLocation LocateModule(std::string_view win32Name) {
     std::string path = ToLinuxPath(win32Name);
     auto slash = path.rfind('/');
@@ -59,11 +89,11 @@ ModuleLocation LocateModule(std::string_view win32Name) {
     const NameMapping* mapping = FindMapping(fileName);
     if (mapping == nullptr) return {ModuleLocation::Kind::File, path};
     if (mapping->origin == Origin::BuiltInVersion) return {ModuleLocation::Kind::BuiltInVersion, {}};
-    if (slash != std::string::npos)
-        return {ModuleLocation::Kind::File, path.substr(0, slash + 1) + std::string(mapping->linuxName)};
+    const std::string linuxName(LinuxName(*mapping));
+    if (slash != std::string::npos) return {ModuleLocation::Kind::File, path.substr(0, slash + 1) + linuxName};
     if (mapping->origin == Origin::EngineComponent)
-        return {ModuleLocation::Kind::File, EngineComponentPath(mapping->linuxName)};
-    return {ModuleLocation::Kind::File, std::string(mapping->linuxName)};
+        return {ModuleLocation::Kind::File, EngineComponentPath(linuxName)};
+    return {ModuleLocation::Kind::File, linuxName};
 }
 
 std::string LinuxFilePath(std::string_view win32Name) {

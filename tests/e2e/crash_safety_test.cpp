@@ -80,16 +80,18 @@ TEST(CrashSafety, AddKilledAtAnyInstantLeavesEverySectionAndAWholeDataSourceOrNo
     OdbcSandbox sandbox;
     testenv::WriteFile(sandbox.UserIni(), StoredSections());
 
-    // Kills are spread over a little more than an add takes, from its first instant on; the
-    // slowest of three adds sets the span, so that a busy machine still sees kills land late.
-    std::chrono::microseconds addTime{0};
-    for (int warmUp = 1; warmUp <= 3; ++warmUp) addTime = std::max(addTime, TimeOneAdd(-warmUp));
+    // Kills are spread over a little more than the fastest of three adds took, from its first
+    // instant on. A kill that comes after its add ended proves nothing: the loop goes on until
+    // kKills kills have landed while their add ran.
+    auto addTime = std::chrono::microseconds::max();
+    for (int warmUp = 1; warmUp <= 3; ++warmUp) addTime = std::min(addTime, TimeOneAdd(-warmUp));
     std::mt19937 random(20261224);
     std::uniform_int_distribution<long> delay(0, addTime.count() * 5 / 4);
 
     int killedWhileRunning = 0;
     int storedWhole = 0;
-    for (int attempt = 0; attempt < kKills; ++attempt) {
+    int attempts = 0;
+    for (int attempt = 0; attempt < kKills * 4 && killedWhileRunning < kKills; ++attempt, ++attempts) {
         pid_t pid = StartAdd(attempt);
         const long wait = delay(random);
         const timespec pause{wait / 1000000, (wait % 1000000) * 1000};
@@ -112,10 +114,11 @@ TEST(CrashSafety, AddKilledAtAnyInstantLeavesEverySectionAndAWholeDataSourceOrNo
         ASSERT_TRUE(last);
         EXPECT_EQ((*last)["Server"], "db" + std::to_string(kStoredSections - 1) + ".example");
     }
-    std::printf("kills %d: %d while the add ran, %d adds stored whole, %d absent; one add takes %lld us\n",
-                kKills, killedWhileRunning, storedWhole, kKills - storedWhole,
+    std::printf("%d adds, %d killed while they ran: %d stored whole, %d absent, every one of the %d other "
+                "sections kept; the fastest add took %lld us\n",
+                attempts, killedWhileRunning, storedWhole, attempts - storedWhole, kStoredSections,
                 static_cast<long long>(addTime.count()));
-    EXPECT_GE(killedWhileRunning, kKills / 4) << "the kills land while the requests run";
+    EXPECT_EQ(killedWhileRunning, kKills) << "the kills land while the requests run";
 
     // The next request clears the copies that killed requests left, and works.
     const std::string attributes = Attributes({"DSN=After", "DBQ=DEMODATA"});

@@ -45,4 +45,17 @@ TEST(Exports, TheSetupLibraryShowsItsEntriesOnly) {
                                                "OptionsDlgProc", "SetupDlgProc"}));
 }
 
+// Neither Driver Manager is a link-time dependency of the library or the layer: they bind the one
+// the host uses at run time, and a second one loaded beside the host's would take its calls.
+TEST(Exports, NoDriverManagerIsLinkedIn) {
+    odbcenv::OdbcSandbox sandbox;
+    for (const char* library : {"libtalsetup.so", "libtalwin32.so"}) {
+        const auto run = sandbox.RunProgram("readelf -d " + testenv::BuildLibDir() + "/" + library);
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("(NEEDED)"), std::string::npos) << run.output;
+        for (const char* driverManager : {"libodbc", "libiodbc"})
+            EXPECT_EQ(run.output.find(std::string("[") + driverManager), std::string::npos) << library << "\n" << run.output;
+    }
+}
+
 }  // namespace

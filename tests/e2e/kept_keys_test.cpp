@@ -6,6 +6,7 @@
 
 #include <odbcinst.h>
 
+#include <cstdio>
 #include <ostream>
 
 namespace {

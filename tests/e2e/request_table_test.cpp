@@ -238,4 +238,30 @@ INSTANTIATE_TEST_SUITE_P(Table, Requests, ::testing::ValuesIn(Rows()),
 INSTANTIATE_TEST_SUITE_P(Table, ToolRequests, ::testing::ValuesIn(ToolRows()),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// On a locking installer a request whose data-source file cannot be seen fails at once, says why,
+// and writes nothing: here the user's file cannot be made (its folder is missing), so the
+// installer opens no file at all.
+TEST(UnseenMode, RequestFailsAtOnceNamingTheLockAndWritesNothing) {
+    odbcenv::LockingInstallerProbe locking;
+    if (!locking.Present()) GTEST_SKIP() << "only an installer that holds its lock across ConfigDSN has no mode to ask";
+    odbcenv::OdbcSandbox sandbox;
+    testenv::WriteFile(sandbox.SystemIni(), kNeighbour);
+    testenv::ScopedEnv userIni("ODBCINI", (sandbox.Root() / "missing" / ".odbc.ini").string());
+    const std::string attributes = odbcenv::Attributes({"DSN=Unseen", "DBQ=DEMODATA"});
+
+    EXPECT_FALSE(SQLConfigDataSource(nullptr, ODBC_ADD_DSN, odbcenv::kDriver, attributes.c_str()));
+
+    EXPECT_EQ(locking.Violations(), std::vector<std::string>{});
+    const auto errors = odbcenv::InstallerErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, static_cast<DWORD>(ODBC_ERROR_REQUEST_FAILED));
+    EXPECT_NE(errors[0].text.find("unixODBC does so from 2.3.13"), std::string::npos) << errors[0].text;
+    EXPECT_EQ(testenv::ReadFile(sandbox.SystemIni()), kNeighbour);
+
+    const auto run = sandbox.RunProgram("LD_LIBRARY_PATH='" + locking.Folder() + "' " TALSETUP_BIN_DIR
+                                        "/kestrine-dsn add --silent Unseen DBQ=DEMODATA </dev/null");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("keeps its configuration locked"), std::string::npos) << run.output;
+}
+
 }  // namespace

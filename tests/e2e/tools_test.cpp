@@ -307,14 +307,32 @@ TEST(Tools, ConfigureAndRemoveTouchOnlyAStoredDataSourceOfThisDriver) {
 }
 
 // The two mistakes of a first try, whose installer reasons name neither, are told as such.
+// Whether the machine's installer makes a missing system odbc.ini when it writes a system data
+// source (unixODBC does from 2.3.14; earlier releases refuse the write).
+bool InstallerMakesTheSystemFile(const OdbcSandbox& sandbox) {
+    const fs::path templateFile = sandbox.Root() / "probe.ini";
+    testenv::WriteFile(templateFile, "[Probe]\nDriver=Other Tool\n");
+    fs::remove(sandbox.SystemIni());
+    Shell(sandbox, "odbcinst -i -s -l -f '" + templateFile.string() + "'");
+    const bool made = fs::exists(sandbox.SystemIni());
+    fs::remove(sandbox.SystemIni());
+    return made;
+}
+
 TEST(Tools, AnUnregisteredDriverAndAMissingSystemFileAreNamed) {
     OdbcSandbox sandbox;
-    fs::remove(sandbox.SystemIni());
+    const bool installerMakesIt = InstallerMakesTheSystemFile(sandbox);
     auto system = Shell(sandbox, kTool + " add --system --silent Sys DBQ=DEMODATA");
-    EXPECT_EQ(system.status, kFailed) << Describe(system);
-    EXPECT_TRUE(HasLine(system.err, "kestrine-dsn: the system odbc.ini " + sandbox.SystemIni().string() +
-                                        " does not exist; kestrine-dsn register makes it"))
-        << Describe(system);
+    if (installerMakesIt) {
+        EXPECT_EQ(system.status, kDone) << Describe(system);
+        EXPECT_TRUE(OdbcSandbox::ReadSection(sandbox.SystemIni(), "Sys")) << "stored in the file the installer made";
+        fs::remove(sandbox.SystemIni());
+    } else {
+        EXPECT_EQ(system.status, kFailed) << Describe(system);
+        EXPECT_TRUE(HasLine(system.err, "kestrine-dsn: the system odbc.ini " + sandbox.SystemIni().string() +
+                                            " does not exist; kestrine-dsn register makes it"))
+            << Describe(system);
+    }
 
     fs::remove(sandbox.Root() / "etc" / "odbcinst.ini");
     auto user = Shell(sandbox, kTool + " add --silent Mine DBQ=DEMODATA");

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -172,7 +173,7 @@ TEST_F(CatalogueRequests, ListRoomSmallerThanASlotReadsOnlyThatRoom) {
 Bytes NameSlots(unsigned first, unsigned count) {
     ByteWriter writer;
     for (unsigned i = first; i < first + count; ++i) {
-        char name[8];
+        char name[16];  // room for any unsigned, not only four digits
         std::snprintf(name, sizeof name, "N%04u", i);
         writer.Text(name, 20);
     }

@@ -72,6 +72,21 @@ TEST(FilesOpened, LinkedFileIsWatchedItself) {
     EXPECT_EQ(*opened, std::vector<int>{0});
 }
 
+// Another process may put a new file in the place of the watched one (a rename) just before the
+// open: the open still counts.
+TEST(FilesOpened, FileReplacedByARenameStillCounts) {
+    testenv::TempDir dir;
+    testenv::WriteFile(dir / "odbc.ini", "[Old]\n");
+    const std::vector<std::string> files{(dir / "odbc.ini").string()};
+    auto opened = talwin::FilesOpenedDuring(files, [&] {
+        testenv::WriteFile(dir / "new.ini", "[New]\n");
+        fs::rename(dir / "new.ini", dir / "odbc.ini");
+        Open(dir / "odbc.ini");
+    });
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(*opened, std::vector<int>{0});
+}
+
 TEST(FilesOpened, UnwatchableFolderGivesNoAnswer) {
     testenv::TempDir dir;
     const std::vector<std::string> files{(dir / "no-such-folder" / "odbc.ini").string()};

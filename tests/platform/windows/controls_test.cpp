@@ -5,6 +5,7 @@
 #include <talwin/user_input.h>
 #include <talwin/window_view.h>
 
+#include <algorithm>
 #include <clocale>
 
 namespace {

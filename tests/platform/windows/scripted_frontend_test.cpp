@@ -5,6 +5,8 @@
 #include <talwin/scripted_frontend.h>
 #include <talwin/window_view.h>
 
+#include <algorithm>
+
 namespace {
 
 using talwin::ScriptedFrontEnd;
