@@ -19,8 +19,6 @@ constexpr LONG kComboLineHeight = 12;
 
 bool Usable(const Window& window) { return window.Visible() && window.Enabled(); }
 
-bool TakesFocus(const Window& window) { return (DialogCode(window.Handle()) & DLGC_STATIC) == 0; }
-
 bool CanFocus(const Window& window) { return Usable(window) && TakesFocus(window); }
 
 bool IsRadioButton(const Window& window) { return (DialogCode(window.Handle()) & DLGC_RADIOBUTTON) != 0; }
@@ -86,6 +84,8 @@ std::shared_ptr<Window> FirstTabStopInside(const DialogWindow& dialog, const Win
 }  // namespace
 
 UINT DialogCode(HWND control) { return static_cast<UINT>(Send(control, WM_GETDLGCODE)); }
+
+bool TakesFocus(const Window& control) { return (DialogCode(control.Handle()) & DLGC_STATIC) == 0; }
 
 std::vector<HWND> TabOrder(const DialogWindow& dialog) {
     std::vector<std::shared_ptr<Window>> controls;

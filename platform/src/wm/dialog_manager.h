@@ -17,6 +17,8 @@ namespace talwin::wm {
 
 // The control's answer to WM_GETDLGCODE (DLGC_*); 0 for a window that is no control.
 UINT DialogCode(HWND control);
+// A control that can have the focus: anything but a label or a group box.
+bool TakesFocus(const Window& control);
 
 // The controls Tab visits, in template order: the usable tab stops, and in a run of radio
 // buttons none of which is a tab stop, the checked one (else the first usable one), so that

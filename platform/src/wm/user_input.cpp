@@ -34,8 +34,6 @@ std::shared_ptr<Control> Reachable(HWND handle) {
     return control;
 }
 
-bool TakesFocus(const Window& window) { return (DialogCode(window.Handle()) & DLGC_STATIC) == 0; }
-
 // The user's pointer on a control gives it the focus first, as a click does.
 void FocusForPointer(HWND control) {
     if (FocusedWindow() != control) MoveFocus(control);
