@@ -27,7 +27,7 @@ struct NavigationCase {
     size_t refused = 0;        // keys that did nothing (the scripted front end reports each)
     // The label rule the case needs (talwin/frontend.h), or none when every rule gives the
     // same; a front end of another rule does not run the case.
-    std::optional<talwin::LabelMnemonics> rule;
+    std::optional<talwin::LabelMnemonics> rule = std::nullopt;
 };
 
 inline void PrintTo(const NavigationCase& row, std::ostream* out) { *out << row.name; }
