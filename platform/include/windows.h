@@ -446,10 +446,24 @@ typedef const RECT *LPCRECT;
 #define WM_HELP 0x0053
 #define WM_NCPAINT 0x0085
 #define WM_NCACTIVATE 0x0086
+#define WM_GETDLGCODE 0x0087
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
 
 #define CW_USEDEFAULT ((int)0x80000000)
+
+/* WM_GETDLGCODE's answer: which keys a control keeps from the dialog manager, and what kind
+ * of control the dialog manager deals with. */
+#define DLGC_WANTARROWS 0x0001
+#define DLGC_WANTTAB 0x0002
+#define DLGC_WANTALLKEYS 0x0004
+#define DLGC_HASSETSEL 0x0008
+#define DLGC_DEFPUSHBUTTON 0x0010
+#define DLGC_UNDEFPUSHBUTTON 0x0020
+#define DLGC_RADIOBUTTON 0x0040
+#define DLGC_WANTCHARS 0x0080
+#define DLGC_STATIC 0x0100
+#define DLGC_BUTTON 0x2000
 
 #define EM_LIMITTEXT 0x00C5
 #define EM_SETLIMITTEXT EM_LIMITTEXT

@@ -106,6 +106,18 @@ std::string ChooseEntry(const DialogView& dialog, const ControlView& control, co
     return done ? std::string() : Refused(dialog, control, step);
 }
 
+// Tab until the control has the focus, or until the focus is back where it started.
+std::string TabOnto(const DialogView& dialog, const ControlView& control, const Step& step) {
+    if (!control.visible || !control.enabled || !dialog.enabled) return Refused(dialog, control, step);
+    HWND start = GetFocus();
+    for (size_t presses = 0; GetFocus() != control.handle; ++presses) {
+        if (presses > dialog.controls.size() || !user::PressTab(dialog.handle) || GetFocus() == start)
+            return "the scripted " + DescribeStep(step) + " cannot reach " + DescribeControl(dialog, control) + " of " +
+                   DescribeDialog(dialog) + " with Tab: it is no stop of the tab order";
+    }
+    return {};
+}
+
 std::string OnControl(const DialogView& dialog, const Step& step) {
     const ControlView* found = FindControl(dialog, step.controlId);
     if (found == nullptr)
@@ -123,8 +135,7 @@ std::string OnControl(const DialogView& dialog, const Step& step) {
         done = user::Click(control.handle);
         break;
     case Step::Kind::Focus:
-        done = user::Focus(control.handle);
-        break;
+        return TabOnto(dialog, control, step);
     case Step::Kind::Choose:
     case Step::Kind::ChooseIndex:
         return ChooseEntry(dialog, control, step);

@@ -84,9 +84,9 @@ TEST_F(ProbeDialog, DisabledControlIsPassedOverAndListSelectsAndScrollsSideways)
     std::string screen = terminal_->Screen();
     EXPECT_NE(screen.find("\u2502   /srv/kestrine/dat\u2502"), std::string::npos) << screen;
     EXPECT_NE(screen.find("[ ] Off"), std::string::npos) << screen;
-    // Right scrolls the entries sideways, by four cells a press.
-    terminal_->SendKeys({"Right", "Right", "Right", "Right"});
-    ASSERT_TRUE(terminal_->WaitFor("\u2502 x ta/first/a-locati\u2502")) << terminal_->Screen();
+    // Right scrolls the entries sideways, by three cells a press.
+    terminal_->SendKeys({"Right", "Right", "Right", "Right", "Right"});
+    ASSERT_TRUE(terminal_->WaitFor("\u2502 x ata/first/a-locat\u2502")) << terminal_->Screen();
     EXPECT_NE(terminal_->Screen().find("\u25C2"), std::string::npos) << terminal_->Screen();
     terminal_->SendKeys({"Enter"});
     EXPECT_EQ(terminal_->WaitForExit(), 0) << terminal_->Screen();

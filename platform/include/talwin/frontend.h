@@ -42,6 +42,14 @@ struct HelpRequest {
     ULONG_PTR data = 0;
 };
 
+// Where the "&" mnemonic of a label or group box sends the focus.
+//   NextControl:   the next control of the tab order after the label in the template, as a
+//                  dialog manager does;
+//   ControlBeside: the box the label stands before on its line (the first tab stop inside a
+//                  group box), as the eye reads the dialog, for templates whose labels come
+//                  last; where there is none, as NextControl.
+enum class LabelMnemonics { NextControl, ControlBeside };
+
 class FrontEnd {
 public:
     virtual ~FrontEnd() = default;
@@ -68,6 +76,8 @@ public:
     virtual void Ctl3dCalled(std::string_view call) { (void)call; }
     // The screen, in character cells; the desktop window's rectangle.
     virtual RECT DesktopRect() const { return RECT{0, 0, 80, 24}; }
+    // The rule the window manager's mnemonics follow for this front end's user.
+    virtual LabelMnemonics LabelMnemonicRule() const { return LabelMnemonics::NextControl; }
 };
 
 // Makes `frontEnd` current (null: no front end). Returns the one that was current.

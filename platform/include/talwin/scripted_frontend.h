@@ -44,7 +44,9 @@ public:
     void Toggle(int controlId) { Click(controlId); }
     void Choose(int controlId, std::string entry); // combo box: select the entry with this text; list box: toggle it
     void ChooseIndex(int controlId, int index);
-    void Focus(int controlId);                     // Tab onto a control (the one before loses it)
+    // Presses Tab until the control has the focus, as a user would; fails, naming the control,
+    // when Tab never stops there (hidden, disabled, no tab stop, an unchecked radio button).
+    void Focus(int controlId);
     void PressMnemonic(char key);                  // Alt+key
     // The keys that move between controls, as the window manager carries them out for every
     // front end: Tab, Shift+Tab, and an arrow (Up or Left: backwards) in a radio group or on a
@@ -64,6 +66,11 @@ public:
     void PickFolder(std::string path);
     void CancelBrowser();
     void PickItemWithoutPath(DWORD lastError);
+
+    // Where a label's mnemonic sends the focus (LabelMnemonics::NextControl unless set), to
+    // run the dialogs as the terminal's user gets them.
+    void SetLabelMnemonics(LabelMnemonics rule) { labelMnemonics_ = rule; }
+    LabelMnemonics LabelMnemonicRule() const override { return labelMnemonics_; }
 
     // The screen the dialogs are placed on, in cells (80 × 24 unless set).
     void SetDesktop(RECT rect) { desktop_ = rect; }
@@ -128,6 +135,7 @@ private:
     std::function<void(const std::string&)> onFailure_;
     RECT desktop_{0, 0, 80, 24};
     HWND parentWindow_ = nullptr;
+    LabelMnemonics labelMnemonics_ = LabelMnemonics::NextControl;
 };
 
 }  // namespace talwin

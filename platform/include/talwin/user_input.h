@@ -31,8 +31,9 @@ bool ToggleItem(HWND listBox, int index);
 // The keyboard's Enter (the default push button) and Esc (IDCANCEL) on a dialog.
 bool PressEnter(HWND dialog);
 bool PressEscape(HWND dialog);
-// Alt+key: the control whose "&" mnemonic is `key`; a label moves the focus to the next
-// control in tab order.
+// Alt+key: the next control after the focus whose "&" mnemonic is `key`. A button is clicked;
+// a label or group box sends the focus on as the current front end's LabelMnemonicRule says
+// (talwin/frontend.h).
 bool PressMnemonic(HWND dialog, char key);
 // F1 on a dialog: WM_HELP to it.
 bool PressHelp(HWND dialog);
@@ -42,9 +43,9 @@ bool PressHelp(HWND dialog);
 // reached. From a control outside the order, Tab goes on from its place in the template.
 bool PressTab(HWND dialog, bool backwards = false);
 // An arrow key (Up or Left: backwards) where the focused control leaves the arrows to the
-// dialog: on a radio button, the next usable one of its group takes the focus and is clicked;
-// on a push button or check box, the focus moves as Tab does. False for other controls (an
-// edit box, list or drop-down list uses the arrows itself).
+// dialog (its WM_GETDLGCODE has no DLGC_WANTARROWS): on a radio button, the next usable one of
+// its group takes the focus and is clicked; on a push button or check box, the focus moves as
+// Tab does. False for the controls that keep the arrows (an edit box, list or drop-down list).
 bool PressArrow(HWND dialog, bool backwards);
 
 }  // namespace talwin::user

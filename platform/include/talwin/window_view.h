@@ -53,6 +53,7 @@ struct ControlView {
     bool multipleSelection = false; // LBS_MULTIPLESEL
     int textLimit = 0;              // edit box: the most bytes a user may type (32767 until EM_LIMITTEXT)
     int horizontalExtent = 0;       // list box: LB_SETHORIZONTALEXTENT, in screen units (cells)
+    UINT dialogCode = 0;            // WM_GETDLGCODE: the keys it keeps from the dialog (DLGC_WANTARROWS...)
 };
 
 struct DialogView {
@@ -65,6 +66,7 @@ struct DialogView {
     RECT client{};                  // its client area on the screen, where the controls are
     bool enabled = true;            // false while a dialog it owns runs (a message box is the front end's own)
     HWND focus = nullptr;           // the control with the focus, or null (none of them has it)
+    HWND enterButton = nullptr;     // the push button Enter presses (the focused one, else the default one), or null
     std::vector<ControlView> controls;  // in template order, which is the tab order
 };
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <optional>
 
 namespace talterm {
 namespace {
@@ -17,22 +18,144 @@ using talwin::view::ControlView;
 using talwin::view::DialogView;
 namespace user = talwin::user;
 
-constexpr int kListScrollStep = 4;
+// What a key means where it is pressed.
+enum class Action {
+    None,
+    // The dialog's own keys.
+    Help, NextControl, PreviousControl, Cancel, Enter,
+    // The arrows that the focused control leaves to the dialog.
+    ArrowBackward, ArrowForward,
+    // On a control: Space on a button or a list's entry.
+    Press,
+    // The caret of a list (the selection of a closed drop-down list, the highlight of an open one).
+    Previous, Next, PagePrevious, PageNext, First, Last,
+    // A list's entries sideways.
+    ScrollLeft, ScrollRight,
+    // A drop-down list.
+    OpenList, CloseList, ChooseHighlighted,
+};
+
+// Where a key is pressed: the dialog's keys come first, then the focused control's, then the
+// arrows that the focused control leaves to the dialog.
+enum class Place { Dialog, Button, RadioButton, ComboBox, DropDown, ListBox, Arrows };
+
+enum class Alt { Any, Without, With };
+
+struct Binding {
+    Place place;
+    Key::Kind kind;
+    int key;  // the character or the ncurses key code
+    Alt alt;
+    Action action;
+};
+
+constexpr Key::Kind kChar = Key::Kind::Char;
+constexpr Key::Kind kCode = Key::Kind::Code;
+
+// The one table from terminal keys to actions.
+const Binding kBindings[] = {
+    {Place::Dialog, kCode, KEY_F(1), Alt::Any, Action::Help},
+    {Place::Dialog, kChar, L'\t', Alt::Without, Action::NextControl},
+    {Place::Dialog, kCode, KEY_BTAB, Alt::Any, Action::PreviousControl},
+    {Place::Dialog, kChar, 27, Alt::Any, Action::Cancel},
+    {Place::Dialog, kChar, L'\r', Alt::Any, Action::Enter},
+    {Place::Dialog, kChar, L'\n', Alt::Any, Action::Enter},
+    {Place::Dialog, kCode, KEY_ENTER, Alt::Any, Action::Enter},
+
+    {Place::Button, kChar, L' ', Alt::Without, Action::Press},
+    // A radio button is pressed with Alt+Space too.
+    {Place::RadioButton, kChar, L' ', Alt::Any, Action::Press},
+
+    {Place::ComboBox, kChar, L' ', Alt::Any, Action::OpenList},
+    {Place::ComboBox, kCode, KEY_F(4), Alt::Any, Action::OpenList},
+    {Place::ComboBox, kCode, KEY_DOWN, Alt::With, Action::OpenList},
+    {Place::ComboBox, kCode, KEY_UP, Alt::Without, Action::Previous},
+    {Place::ComboBox, kCode, KEY_LEFT, Alt::Without, Action::Previous},
+    {Place::ComboBox, kCode, KEY_DOWN, Alt::Without, Action::Next},
+    {Place::ComboBox, kCode, KEY_RIGHT, Alt::Without, Action::Next},
+    {Place::ComboBox, kCode, KEY_HOME, Alt::Without, Action::First},
+    {Place::ComboBox, kCode, KEY_END, Alt::Without, Action::Last},
+
+    {Place::DropDown, kChar, 27, Alt::Any, Action::CloseList},
+    {Place::DropDown, kChar, L'\t', Alt::Any, Action::CloseList},
+    {Place::DropDown, kCode, KEY_BTAB, Alt::Any, Action::CloseList},
+    {Place::DropDown, kCode, KEY_F(4), Alt::Any, Action::CloseList},
+    {Place::DropDown, kChar, L'\r', Alt::Any, Action::ChooseHighlighted},
+    {Place::DropDown, kChar, L'\n', Alt::Any, Action::ChooseHighlighted},
+    {Place::DropDown, kCode, KEY_ENTER, Alt::Any, Action::ChooseHighlighted},
+    {Place::DropDown, kChar, L' ', Alt::Any, Action::ChooseHighlighted},
+    {Place::DropDown, kCode, KEY_UP, Alt::With, Action::ChooseHighlighted},
+    {Place::DropDown, kCode, KEY_UP, Alt::Any, Action::Previous},
+    {Place::DropDown, kCode, KEY_DOWN, Alt::Any, Action::Next},
+    {Place::DropDown, kCode, KEY_PPAGE, Alt::Any, Action::PagePrevious},
+    {Place::DropDown, kCode, KEY_NPAGE, Alt::Any, Action::PageNext},
+    {Place::DropDown, kCode, KEY_HOME, Alt::Any, Action::First},
+    {Place::DropDown, kCode, KEY_END, Alt::Any, Action::Last},
+
+    {Place::ListBox, kChar, L' ', Alt::Without, Action::Press},
+    {Place::ListBox, kCode, KEY_UP, Alt::Without, Action::Previous},
+    {Place::ListBox, kCode, KEY_DOWN, Alt::Without, Action::Next},
+    {Place::ListBox, kCode, KEY_PPAGE, Alt::Without, Action::PagePrevious},
+    {Place::ListBox, kCode, KEY_NPAGE, Alt::Without, Action::PageNext},
+    {Place::ListBox, kCode, KEY_HOME, Alt::Without, Action::First},
+    {Place::ListBox, kCode, KEY_END, Alt::Without, Action::Last},
+    {Place::ListBox, kCode, KEY_LEFT, Alt::Without, Action::ScrollLeft},
+    {Place::ListBox, kCode, KEY_RIGHT, Alt::Without, Action::ScrollRight},
+
+    {Place::Arrows, kCode, KEY_UP, Alt::Any, Action::ArrowBackward},
+    {Place::Arrows, kCode, KEY_LEFT, Alt::Any, Action::ArrowBackward},
+    {Place::Arrows, kCode, KEY_DOWN, Alt::Any, Action::ArrowForward},
+    {Place::Arrows, kCode, KEY_RIGHT, Alt::Any, Action::ArrowForward},
+};
+
+Action ActionOf(Place place, const Key& key) {
+    for (const Binding& binding : kBindings) {
+        if (binding.place != place || binding.kind != key.kind) continue;
+        int pressed = key.kind == kChar ? static_cast<int>(key.character) : key.code;
+        if (pressed != binding.key) continue;
+        if ((binding.alt == Alt::Without && key.alt) || (binding.alt == Alt::With && !key.alt)) continue;
+        return binding.action;
+    }
+    return Action::None;
+}
+
+std::optional<Place> PlaceOf(const ControlView& control) {
+    switch (control.kind) {
+        case ControlKind::PushButton:
+        case ControlKind::DefaultPushButton:
+        case ControlKind::CheckBox: return Place::Button;
+        case ControlKind::RadioButton: return Place::RadioButton;
+        case ControlKind::ComboBox: return Place::ComboBox;
+        case ControlKind::ListBox: return Place::ListBox;
+        default: return std::nullopt;
+    }
+}
+
+// The caret of a list of `count` entries, `page` of them in sight, after `action`.
+int MoveCaret(int caret, Action action, int count, int page) {
+    int last = std::max(0, count - 1);
+    switch (action) {
+        case Action::Previous: caret -= 1; break;
+        case Action::Next: caret += 1; break;
+        case Action::PagePrevious: caret -= page; break;
+        case Action::PageNext: caret += page; break;
+        case Action::First: caret = 0; break;
+        case Action::Last: caret = last; break;
+        default: break;
+    }
+    return std::clamp(caret, 0, last);
+}
+
+bool MovesCaret(Action action) {
+    return action == Action::Previous || action == Action::Next || action == Action::PagePrevious ||
+           action == Action::PageNext || action == Action::First || action == Action::Last;
+}
 
 bool Usable(const ControlView& control) { return control.visible && control.enabled; }
 
 bool Contains(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
-bool IsEnter(const Key& key) {
-    return (key.kind == Key::Kind::Char && (key.character == L'\r' || key.character == L'\n')) ||
-           (key.kind == Key::Kind::Code && key.code == KEY_ENTER);
-}
-
-bool IsChar(const Key& key, wchar_t character) {
-    return key.kind == Key::Kind::Char && key.character == character;
-}
-
-bool IsCode(const Key& key, int code) { return key.kind == Key::Kind::Code && key.code == code; }
+bool IsPrintable(const Key& key) { return key.kind == kChar && std::iswprint(key.character); }
 
 const ControlView* Focused(const DialogView& dialog) {
     for (const auto& control : dialog.controls)
@@ -40,9 +163,12 @@ const ControlView* Focused(const DialogView& dialog) {
     return nullptr;
 }
 
-size_t IndexOf(const DialogView& dialog, const ControlView& control) {
-    return static_cast<size_t>(&control - dialog.controls.data());
-}
+// What a click landed on: a control, and where inside it.
+struct Hit {
+    const ControlView* control = nullptr;
+    int column = 0;  // edit box: the cell of its text, from the first one shown
+    int entry = -1;  // list box: the entry under the pointer, or -1
+};
 
 class KeyHandler {
 public:
@@ -51,50 +177,37 @@ public:
     void Handle(const Key& key) {
         if (state_.dropDown.combo != nullptr && HandleDropDown(key)) return;
         if (key.kind == Key::Kind::Mouse) return Click(key);
-        if (key.kind != Key::Kind::Char && key.kind != Key::Kind::Code) return;
+        if (key.kind != kChar && key.kind != kCode) return;
+        if (DialogAction(ActionOf(Place::Dialog, key))) return;
         const ControlView* focus = Focused(dialog_);
-
-        if (IsCode(key, KEY_F(1))) return void(user::PressHelp(dialog_.handle));
-        if (IsChar(key, L'\t') && !key.alt) return MoveFocus(1);
-        if (IsCode(key, KEY_BTAB)) return MoveFocus(-1);
-        if (IsChar(key, 27)) return void(user::PressEscape(dialog_.handle));
-        if (IsEnter(key)) return void(user::PressEnter(dialog_.handle));
-        if (focus != nullptr && Usable(*focus) && HandleFocused(*focus, key)) return;
-        if (key.kind == Key::Kind::Char && std::iswprint(key.character)) {
-            // A mnemonic: with Alt anywhere, alone where no edit box has the focus.
-            bool inEdit = focus != nullptr && focus->kind == ControlKind::Edit;
-            if (key.alt || !inEdit) Mnemonic(key.character);
-        }
+        bool usable = focus != nullptr && Usable(*focus);
+        if (usable && HandleFocused(*focus, key)) return;
+        UINT keeps = usable ? focus->dialogCode : 0;
+        if ((keeps & DLGC_WANTARROWS) == 0 && DialogAction(ActionOf(Place::Arrows, key))) return;
+        // A mnemonic: with Alt anywhere, alone where the focused control takes no letters.
+        if (IsPrintable(key) && (key.alt || (keeps & DLGC_WANTCHARS) == 0)) Mnemonic(key.character);
     }
 
 private:
-    // The control of the next mnemonic `character` after the focus, in template order.
-    const ControlView* MnemonicOwner(wchar_t character) const {
-        const auto& controls = dialog_.controls;
-        const ControlView* focus = Focused(dialog_);
-        size_t start = focus != nullptr ? IndexOf(dialog_, *focus) + 1 : 0;
-        for (size_t step = 0; step < controls.size(); ++step) {
-            const ControlView& control = controls[(start + step) % controls.size()];
-            if (!control.visible) continue;
-            Label label = ParseMnemonic(ToWide(control.text));
-            if (label.mnemonic >= 0 && std::towlower(label.text[label.mnemonic]) == std::towlower(character)) return &control;
+    bool DialogAction(Action action) {
+        HWND dialog = dialog_.handle;
+        switch (action) {
+            case Action::Help: user::PressHelp(dialog); return true;
+            case Action::NextControl: user::PressTab(dialog, false); break;
+            case Action::PreviousControl: user::PressTab(dialog, true); break;
+            case Action::Cancel: user::PressEscape(dialog); return true;
+            case Action::Enter: user::PressEnter(dialog); return true;
+            case Action::ArrowBackward: user::PressArrow(dialog, true); break;
+            case Action::ArrowForward: user::PressArrow(dialog, false); break;
+            default: return false;
         }
-        return nullptr;
+        PutCaretAtEndOfFocus();
+        return true;
     }
 
     void Mnemonic(wchar_t character) {
         std::string bytes = ToAnsi(std::wstring(1, character));
         if (bytes.size() != 1) return;
-        // A label's letter goes to the box it labels on screen, which its place in the
-        // template need not say; everything else is the dialog's own mnemonic.
-        if (const ControlView* owner = MnemonicOwner(character);
-            owner != nullptr && (owner->kind == ControlKind::Static || owner->kind == ControlKind::GroupBox)) {
-            int target = LabelTarget(dialog_, IndexOf(dialog_, *owner));
-            if (target >= 0 && Usable(dialog_.controls[target])) {
-                FocusOn(dialog_.controls[target].handle);
-                return;
-            }
-        }
         user::PressMnemonic(dialog_.handle, bytes[0]);
         PutCaretAtEndOfFocus();
     }
@@ -110,36 +223,18 @@ private:
             }
     }
 
-    void FocusOn(HWND control) {
-        user::Focus(control);
-        PutCaretAtEndOfFocus();
-    }
-
-    // Tab, Shift+Tab and the arrows that move between controls are the window manager's.
-    void MoveFocus(int step) {
-        user::PressTab(dialog_.handle, step < 0);
-        PutCaretAtEndOfFocus();
-    }
-
-    void Arrow(int step) {
-        user::PressArrow(dialog_.handle, step < 0);
-        PutCaretAtEndOfFocus();
-    }
-
     bool HandleFocused(const ControlView& focus, const Key& key) {
-        switch (focus.kind) {
-            case ControlKind::Edit: return HandleEdit(focus, key);
-            case ControlKind::ComboBox: return HandleCombo(focus, key);
-            case ControlKind::ListBox: return HandleList(focus, key);
-            case ControlKind::RadioButton:
-            case ControlKind::PushButton:
-            case ControlKind::DefaultPushButton:
-            case ControlKind::CheckBox:
-                if (IsChar(key, L' ') && (!key.alt || focus.kind == ControlKind::RadioButton)) return user::Click(focus.handle), true;
-                if (IsCode(key, KEY_UP) || IsCode(key, KEY_LEFT)) return Arrow(-1), true;
-                if (IsCode(key, KEY_DOWN) || IsCode(key, KEY_RIGHT)) return Arrow(1), true;
-                return false;
-            default: return false;
+        if (focus.kind == ControlKind::Edit) return HandleEdit(focus, key);
+        std::optional<Place> place = PlaceOf(focus);
+        if (!place) return false;
+        Action action = ActionOf(*place, key);
+        switch (*place) {
+            case Place::ComboBox: return ComboAction(focus, action);
+            case Place::ListBox: return ListAction(focus, action);
+            default:
+                if (action != Action::Press) return false;
+                user::Click(focus.handle);
+                return true;
         }
     }
 
@@ -175,23 +270,23 @@ private:
         state_.dropDown.combo = combo.handle;
         state_.dropDown.highlight = std::max(0, combo.currentSelection);
         state_.dropDown.top = 0;
+        state_.dropDown.KeepHighlightInSight(DropDownRows(combo), static_cast<int>(combo.entries.size()));
     }
 
-    bool HandleCombo(const ControlView& combo, const Key& key) {
+    int DropDownRows(const ControlView& combo) const {
+        RECT cells = layout_.DropDownCells(combo);
+        return std::max(1, static_cast<int>(cells.bottom - cells.top) - 2);
+    }
+
+    bool ComboAction(const ControlView& combo, Action action) {
         int count = static_cast<int>(combo.entries.size());
-        int selection = combo.currentSelection;
-        if (IsChar(key, L' ') || IsCode(key, KEY_F(4)) || (key.alt && IsCode(key, KEY_DOWN))) {
+        if (action == Action::OpenList) {
             OpenDropDown(combo);
             return true;
         }
-        if (key.alt || count == 0) return false;
-        int target = -1;
-        if (IsCode(key, KEY_DOWN) || IsCode(key, KEY_RIGHT)) target = std::min(count - 1, selection + 1);
-        else if (IsCode(key, KEY_UP) || IsCode(key, KEY_LEFT)) target = std::max(0, selection - 1);
-        else if (IsCode(key, KEY_HOME)) target = 0;
-        else if (IsCode(key, KEY_END)) target = count - 1;
-        else return false;
-        if (target != selection) user::Choose(combo.handle, target);
+        if (!MovesCaret(action) || count == 0) return false;
+        int target = MoveCaret(combo.currentSelection, action, count, 1);
+        if (target != combo.currentSelection) user::Choose(combo.handle, target);
         return true;
     }
 
@@ -203,42 +298,39 @@ private:
             return false;
         }
         int count = static_cast<int>(combo->entries.size());
-        RECT cells = layout_.DropDownCells(*combo);
-        int rows = std::max(1, static_cast<int>(cells.bottom - cells.top) - 2);
+        int rows = DropDownRows(*combo);
         auto choose = [&](int index) {
             HWND handle = drop.combo;
             drop = DropDownState{};
             if (index >= 0 && index < count && index != combo->currentSelection) user::Choose(handle, index);
         };
         if (key.kind == Key::Kind::Mouse) {
+            RECT cells = layout_.DropDownCells(*combo);
             RECT inside{cells.left + 1, cells.top + 1, cells.right - 1, cells.bottom - 1};
             if (key.wheel != 0) {
-                drop.highlight = std::clamp(drop.highlight + key.wheel, 0, std::max(0, count - 1));
-                return true;
-            }
-            if (Contains(inside, key.x, key.y)) {
+                drop.highlight = MoveCaret(drop.highlight + kScrollStep * key.wheel, Action::None, count, rows);
+            } else if (Contains(inside, key.x, key.y)) {
                 choose(drop.top + key.y - static_cast<int>(inside.top));
                 return true;
+            } else if (!Contains(cells, key.x, key.y)) {
+                drop = DropDownState{};
+                return Contains(combo->cells, key.x, key.y);  // a click elsewhere goes on to what it hits
             }
-            if (Contains(cells, key.x, key.y)) return true;  // its frame
-            drop = DropDownState{};
-            return Contains(combo->cells, key.x, key.y);  // a click elsewhere goes on to what it hits
+            drop.KeepHighlightInSight(rows, count);
+            return true;
         }
-        if (IsChar(key, 27) || IsChar(key, L'\t') || IsCode(key, KEY_BTAB) || IsCode(key, KEY_F(4))) {
+        Action action = ActionOf(Place::DropDown, key);
+        if (action == Action::CloseList) {
             drop = DropDownState{};
             return true;
         }
-        if (IsEnter(key) || IsChar(key, L' ') || (key.alt && IsCode(key, KEY_UP))) {
+        if (action == Action::ChooseHighlighted) {
             choose(drop.highlight);
             return true;
         }
-        if (IsCode(key, KEY_UP)) drop.highlight = std::max(0, drop.highlight - 1);
-        else if (IsCode(key, KEY_DOWN)) drop.highlight = std::min(count - 1, drop.highlight + 1);
-        else if (IsCode(key, KEY_PPAGE)) drop.highlight = std::max(0, drop.highlight - rows);
-        else if (IsCode(key, KEY_NPAGE)) drop.highlight = std::min(count - 1, drop.highlight + rows);
-        else if (IsCode(key, KEY_HOME)) drop.highlight = 0;
-        else if (IsCode(key, KEY_END)) drop.highlight = count - 1;
-        else if (key.kind == Key::Kind::Char && std::iswprint(key.character)) {
+        if (MovesCaret(action)) {
+            drop.highlight = MoveCaret(drop.highlight, action, count, rows);
+        } else if (IsPrintable(key)) {
             // A letter moves to the next entry that begins with it.
             for (int step = 1; step <= count; ++step) {
                 int index = (drop.highlight + step) % count;
@@ -249,7 +341,7 @@ private:
                 }
             }
         }
-        drop.highlight = std::max(0, drop.highlight);
+        drop.KeepHighlightInSight(rows, count);
         return true;
     }
 
@@ -258,32 +350,29 @@ private:
         else user::Choose(list.handle, index);
     }
 
-    bool HandleList(const ControlView& list, const Key& key) {
+    bool ListAction(const ControlView& list, Action action) {
         ListState& state = state_.List(list);
         int count = static_cast<int>(list.entries.size());
-        int rows = std::max(1, static_cast<int>(list.cells.bottom - list.cells.top) - 2);
-        if (key.alt) return false;
-        if (IsChar(key, L' ')) {
-            if (count > 0) Select(list, state.caret);
-            return true;
+        switch (action) {
+            case Action::Press:
+                if (count > 0) Select(list, state.caret);
+                return true;
+            case Action::ScrollLeft: state.scroll -= kScrollStep; break;
+            case Action::ScrollRight: state.scroll += kScrollStep; break;
+            default:
+                if (!MovesCaret(action)) return false;
+                state.caret = MoveCaret(state.caret, action, count, ListRows(list));
+                // A single-selection list follows its caret; a multiple-selection one waits for Space.
+                if (!list.multipleSelection && count > 0 && state.caret != list.currentSelection) Select(list, state.caret);
+                break;
         }
-        int caret = state.caret;
-        if (IsCode(key, KEY_UP)) caret = std::max(0, caret - 1);
-        else if (IsCode(key, KEY_DOWN)) caret = std::min(count - 1, caret + 1);
-        else if (IsCode(key, KEY_PPAGE)) caret = std::max(0, caret - rows);
-        else if (IsCode(key, KEY_NPAGE)) caret = std::min(count - 1, caret + rows);
-        else if (IsCode(key, KEY_HOME)) caret = 0;
-        else if (IsCode(key, KEY_END)) caret = count - 1;
-        else if (IsCode(key, KEY_LEFT)) { state.scroll = std::max(0, state.scroll - kListScrollStep); return true; }
-        else if (IsCode(key, KEY_RIGHT)) { state.scroll += kListScrollStep; return true; }
-        else return false;
-        state.caret = std::max(0, caret);
-        // A single-selection list follows its caret; a multiple-selection one waits for Space.
-        if (!list.multipleSelection && count > 0 && state.caret != list.currentSelection) Select(list, state.caret);
+        state_.List(list);
         return true;
     }
 
-    void Click(const Key& key) {
+    // --- The mouse: what the click hit, then what that does ---
+
+    std::optional<Hit> HitTest(int x, int y) const {
         for (const auto& control : dialog_.controls) {
             if (!Usable(control) || control.kind == ControlKind::GroupBox) continue;
             RECT cells = control.cells;
@@ -291,54 +380,78 @@ private:
                 int row = layout_.Of(control).row;
                 cells = RECT{cells.left, row, cells.right, row + 1};
             }
-            if (!Contains(cells, key.x, key.y)) continue;
-            if (key.wheel != 0) {
-                if (control.kind == ControlKind::ListBox) {
-                    ListState& list = state_.List(control);
-                    list.top = std::max(0, list.top + 3 * key.wheel);
-                    list.caret = std::clamp(list.caret + 3 * key.wheel, 0, std::max(0, static_cast<int>(control.entries.size()) - 1));
-                }
+            if (!Contains(cells, x, y)) continue;
+            Hit hit{&control};
+            if (control.kind == ControlKind::Edit) hit.column = x - layout_.Of(control).fieldLeft - 1;
+            if (control.kind == ControlKind::ListBox) {
+                RECT inside = ListInside(control);
+                int entry = state_.List(control).top + y - static_cast<int>(inside.top);
+                if (Contains(inside, x, y) && entry < static_cast<int>(control.entries.size())) hit.entry = entry;
+            }
+            return hit;
+        }
+        return std::nullopt;
+    }
+
+    void Click(const Key& key) {
+        std::optional<Hit> hit = HitTest(key.x, key.y);
+        if (!hit) return;
+        const ControlView& control = *hit->control;
+        if (key.wheel != 0) {
+            if (control.kind == ControlKind::ListBox) Wheel(control, key.wheel);
+            return;
+        }
+        switch (control.kind) {
+            case ControlKind::PushButton:
+            case ControlKind::DefaultPushButton:
+            case ControlKind::CheckBox:
+            case ControlKind::RadioButton: user::Click(control.handle); return;
+            case ControlKind::Edit: {
+                user::Focus(control.handle);
+                LineState& line = state_.Edit(control);
+                line.caret = CaretAtColumn(line, hit->column);
                 return;
             }
-            switch (control.kind) {
-                case ControlKind::PushButton:
-                case ControlKind::DefaultPushButton:
-                case ControlKind::CheckBox:
-                case ControlKind::RadioButton: user::Click(control.handle); return;
-                case ControlKind::Edit: {
-                    user::Focus(control.handle);
-                    LineState& line = state_.Edit(control);
-                    int column = key.x - layout_.Of(control).fieldLeft - 1;
-                    int caret = line.scroll, used = 0;
-                    while (caret < static_cast<int>(line.text.size()) && used + CellWidth(line.text[caret]) <= column)
-                        used += CellWidth(line.text[caret++]);
-                    line.caret = caret;
-                    return;
+            case ControlKind::ComboBox:
+                user::Focus(control.handle);
+                OpenDropDown(control);
+                return;
+            case ControlKind::ListBox:
+                user::Focus(control.handle);
+                if (hit->entry >= 0) {
+                    state_.List(control).caret = hit->entry;
+                    Select(control, hit->entry);
+                    state_.List(control);
                 }
-                case ControlKind::ComboBox:
-                    user::Focus(control.handle);
-                    OpenDropDown(control);
-                    return;
-                case ControlKind::ListBox: {
-                    user::Focus(control.handle);
-                    ListState& list = state_.List(control);
-                    bool bordered = (control.style & WS_BORDER) != 0;
-                    int index = list.top + key.y - static_cast<int>(control.cells.top) - (bordered ? 1 : 0);
-                    if (index >= 0 && index < static_cast<int>(control.entries.size())) {
-                        list.caret = index;
-                        Select(control, index);
-                    }
-                    return;
-                }
-                case ControlKind::Static: {
-                    // A click on a label works like its mnemonic.
-                    Label label = ParseMnemonic(ToWide(control.text));
-                    if (label.mnemonic >= 0) Mnemonic(label.text[label.mnemonic]);
-                    return;
-                }
-                default: return;
+                return;
+            case ControlKind::Static: {
+                // A click on a label works like its mnemonic.
+                Label label = ParseMnemonic(ToWide(control.text));
+                if (label.mnemonic >= 0) Mnemonic(label.text[label.mnemonic]);
+                return;
             }
+            default: return;
         }
+    }
+
+    void Wheel(const ControlView& control, int notches) {
+        ListState& list = state_.List(control);
+        list.top += kScrollStep * notches;
+        list.caret = MoveCaret(list.caret + kScrollStep * notches, Action::None, static_cast<int>(control.entries.size()), 0);
+        state_.List(control);
+    }
+
+    // The character a click `column` cells into the shown text lands before.
+    static int CaretAtColumn(const LineState& line, int column) {
+        int caret = line.scroll, used = 0;
+        while (caret < static_cast<int>(line.text.size()) && used + CellWidth(line.text[caret]) <= column)
+            used += CellWidth(line.text[caret++]);
+        return caret;
+    }
+
+    static int ListRows(const ControlView& list) {
+        RECT inside = ListInside(list);
+        return std::max(1, static_cast<int>(inside.bottom - inside.top));
     }
 
     const DialogView& dialog_;

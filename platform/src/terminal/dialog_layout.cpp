@@ -107,19 +107,13 @@ DialogLayout::DialogLayout(const DialogView& dialog) : dialog_(dialog), places_(
     }
 }
 
-int LabelTarget(const DialogView& dialog, size_t label) {
-    const ControlView& text = dialog.controls[label];
-    if (text.kind == ControlKind::Static) return LabelledField(dialog, label);
-    if (text.kind != ControlKind::GroupBox) return -1;
-    for (size_t index = 0; index < dialog.controls.size(); ++index) {
-        const ControlView& inside = dialog.controls[index];
-        const RECT& box = text.cells;
-        if (inside.tabStop && inside.visible && inside.cells.left > box.left && inside.cells.right < box.right &&
-            inside.cells.top > box.top && inside.cells.bottom <= box.bottom)
-            return static_cast<int>(index);
-    }
-    return -1;
+RECT ListInside(const ControlView& list) {
+    const RECT& frame = list.cells;
+    bool bordered = (list.style & WS_BORDER) != 0 && frame.bottom - frame.top >= 3;
+    return bordered ? RECT{frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1} : frame;
 }
+
+int ListMarkWidth(const ControlView& list) { return list.multipleSelection ? 2 : 0; }
 
 const ControlPlace& DialogLayout::Of(const ControlView& control) const {
     for (size_t at = 0; at < dialog_.controls.size(); ++at)

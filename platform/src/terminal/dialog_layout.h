@@ -31,10 +31,10 @@ private:
     std::vector<ControlPlace> places_;
 };
 
-// The control that a label or a group box stands for, as the eye reads the dialog: the box to
-// the label's right on its line, or the first control with a tab stop inside the group box;
-// -1 when there is none (the dialog's own order then decides).
-int LabelTarget(const talwin::view::DialogView& dialog, size_t label);
+// Where a list box's entries go: inside its frame when it has one and room for it.
+RECT ListInside(const talwin::view::ControlView& list);
+// The cells before each entry's text that hold its selection mark (a multiple-selection list's).
+int ListMarkWidth(const talwin::view::ControlView& list);
 
 // The closed part of a drop-down list, in dialog units: the rest of its height is the list.
 inline constexpr int kComboFieldHeight = 12;

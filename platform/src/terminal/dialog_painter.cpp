@@ -75,19 +75,10 @@ struct Painter {
         }
     }
 
-    // The button that Enter presses: the push button with the focus, else the default one.
-    bool EnterPresses(const ControlView& button) const {
-        bool focusOnButton = false;
-        for (const auto& control : dialog.controls)
-            if (control.focused && (control.kind == ControlKind::PushButton || control.kind == ControlKind::DefaultPushButton))
-                focusOnButton = true;
-        return focusOnButton ? button.focused : button.kind == ControlKind::DefaultPushButton;
-    }
-
     void Button(const ControlView& control) {
         Label label = ParseMnemonic(ToWide(control.text));
         DrawPushButton(canvas, control.cells.left, layout.Of(control).row, Width(control), label,
-                       EnterPresses(control), LookOf(control));
+                       control.handle == dialog.enterButton, LookOf(control));
     }
 
     void Check(const ControlView& control) {
@@ -168,25 +159,20 @@ struct Painter {
 
     void List(const ControlView& control) {
         ControlLook look = LookOf(control);
-        ListState& list = state.List(control);
+        const ListState& list = state.List(control);
         RECT frame = control.cells;
-        bool bordered = (control.style & WS_BORDER) != 0 && frame.bottom - frame.top >= 3;
-        RECT inside = bordered ? RECT{frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1} : frame;
+        RECT inside = ListInside(control);
+        bool bordered = inside.top != frame.top;
         if (bordered) canvas.Frame(frame, FaceStyle(look));
         Style field = look.inactive ? Style::Inactive : !look.enabled ? Style::Disabled : Style::Field;
         canvas.Fill(inside, field);
         int rows = std::max(1, static_cast<int>(inside.bottom - inside.top));
         int count = static_cast<int>(control.entries.size());
-        if (list.caret < list.top) list.top = list.caret;
-        if (list.caret >= list.top + rows) list.top = list.caret - rows + 1;
-        list.top = std::clamp(list.top, 0, std::max(0, count - rows));
         bool multiple = control.multipleSelection;
-        int markWidth = multiple ? 2 : 0;
         int widest = 0;
         for (const auto& entry : control.entries) widest = std::max(widest, DisplayWidth(ToWide(entry)));
         int extent = std::max(widest, control.horizontalExtent);
-        int room = static_cast<int>(inside.right - inside.left) - markWidth;
-        list.scroll = std::clamp(list.scroll, 0, std::max(0, extent - room));
+        int room = static_cast<int>(inside.right - inside.left) - ListMarkWidth(control);
         auto selected = [&](int index) {
             if (multiple)
                 return std::find(control.selectedItems.begin(), control.selectedItems.end(), index) !=
@@ -211,14 +197,11 @@ struct Painter {
     }
 
     void DropDown(const ControlView& combo) {
-        DropDownState& drop = state.dropDown;
+        const DropDownState& drop = state.dropDown;
         RECT cells = layout.DropDownCells(combo);
         RECT inside{cells.left + 1, cells.top + 1, cells.right - 1, cells.bottom - 1};
         int rows = std::max(1, static_cast<int>(inside.bottom - inside.top));
         int count = static_cast<int>(combo.entries.size());
-        drop.highlight = std::clamp(drop.highlight, 0, std::max(0, count - 1));
-        if (drop.highlight < drop.top) drop.top = drop.highlight;
-        if (drop.highlight >= drop.top + rows) drop.top = drop.highlight - rows + 1;
         canvas.Fill(cells, Style::Field);
         canvas.Frame(cells, Style::Field);
         auto styleOf = [&](int index) { return index == drop.highlight ? Style::Highlight : Style::Field; };

@@ -11,6 +11,11 @@
 
 namespace talterm {
 
+// How far a list moves for a notch of the mouse wheel (in entries) and for Left or Right (in
+// cells). Three: the short lists of the templates show three or four entries, so a notch never
+// passes over an entry unseen; sideways the same step keeps one measure for scrolling.
+inline constexpr int kScrollStep = 3;
+
 struct ListState {
     int caret = 0;    // the entry the keyboard works on
     int top = 0;      // the first entry shown
@@ -21,6 +26,10 @@ struct DropDownState {
     HWND combo = nullptr;  // the open drop-down list, or null
     int highlight = 0;
     int top = 0;
+
+    // Scrolls the open list of `count` entries, `rows` of them shown, so that the highlight is
+    // in sight.
+    void KeepHighlightInSight(int rows, int count);
 };
 
 struct DialogState {
@@ -34,6 +43,8 @@ struct DialogState {
     // program (or refused by the box) puts the caret at its start, or at its end in the box
     // with the focus.
     LineState& Edit(const talwin::view::ControlView& edit);
+    // The list's state, brought up to date with the list: the caret on an entry, scrolled so
+    // that the caret is in sight and no further sideways than the widest entry needs.
     ListState& List(const talwin::view::ControlView& list);
 };
 

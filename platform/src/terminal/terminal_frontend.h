@@ -30,6 +30,9 @@ public:
     talwin::FolderBrowserAnswer BrowseForFolder(const talwin::FolderBrowserRequest& request) override;
     void ShowHelp(const talwin::HelpRequest& request) override;
     RECT DesktopRect() const override;
+    // The screen shows each label where it stands, and the templates put their labels last:
+    // a label's letter goes to the box it stands before.
+    talwin::LabelMnemonics LabelMnemonicRule() const override { return talwin::LabelMnemonics::ControlBeside; }
 
 private:
     class Showing;

@@ -55,6 +55,14 @@ LRESULT ButtonControl::Procedure(UINT message, WPARAM wParam, LPARAM lParam) {
     case BM_CLICK:
         if (Enabled()) Click();
         return 0;
+    case WM_GETDLGCODE:
+        // The arrows are the dialog's on every button: they move through a radio group, or on
+        // as Tab does.
+        if (IsGroupBox()) return DLGC_STATIC;
+        if (IsRadioButton()) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        if (Type() == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+        if (Type() == BS_PUSHBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+        return DLGC_BUTTON;
     default:
         return DefaultProcedure(message, wParam, lParam);
     }

@@ -32,6 +32,9 @@ bool ComboBoxControl::Choose(int index) {
 LRESULT ComboBoxControl::Procedure(UINT message, WPARAM wParam, LPARAM lParam) {
     int index = static_cast<int>(static_cast<INT_PTR>(wParam));
     switch (message) {
+    case WM_GETDLGCODE:
+        // The arrows move the selection; a letter is left to the dialog's mnemonics.
+        return DLGC_WANTARROWS;
     case CB_ADDSTRING:
     case CB_INSERTSTRING: {
         const char* text = TextArgument(lParam);

@@ -64,6 +64,10 @@ private:
 class StaticControl : public Window {
 public:
     StaticControl() : Window(WindowKind::Static) {}
+    LRESULT Procedure(UINT message, WPARAM wParam, LPARAM lParam) override {
+        // A label takes no focus: the dialog manager passes over it.
+        return message == WM_GETDLGCODE ? DLGC_STATIC : DefaultProcedure(message, wParam, lParam);
+    }
 };
 
 class ComboBoxControl : public Window {

@@ -34,6 +34,9 @@ LRESULT EditControl::Procedure(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case EM_GETLIMITTEXT:
         return limit_;
+    case WM_GETDLGCODE:
+        // The box keeps its arrows for the caret and its letters for typing.
+        return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
     case WM_SETFOCUS:
         Notify(*this, EN_SETFOCUS);
         return 0;

@@ -51,6 +51,9 @@ bool ListBoxControl::ClickItem(int index) {
 LRESULT ListBoxControl::Procedure(UINT message, WPARAM wParam, LPARAM lParam) {
     int index = static_cast<int>(static_cast<INT_PTR>(wParam));
     switch (message) {
+    case WM_GETDLGCODE:
+        // The arrows move through the entries; a letter is left to the dialog's mnemonics.
+        return DLGC_WANTARROWS;
     case LB_ADDSTRING:
     case LB_INSERTSTRING: {
         const char* text = reinterpret_cast<const char*>(lParam);

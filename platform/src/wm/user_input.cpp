@@ -1,17 +1,18 @@
 // The user's gestures on the windows, for front ends (talwin/user_input.h).
 #include <talwin/user_input.h>
 
+#include <talwin/frontend.h>
+
 #include "controls.h"
+#include "dialog_manager.h"
 #include "dialog_window.h"
 #include "focus.h"
 #include "messages.h"
 #include "registry.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <vector>
-#include <optional>
 
 namespace talwin::user {
 namespace {
@@ -33,145 +34,9 @@ std::shared_ptr<Control> Reachable(HWND handle) {
     return control;
 }
 
-bool TakesFocus(const Window& window) {
-    if (window.Kind() == WindowKind::Static) return false;
-    auto* button = dynamic_cast<const ButtonControl*>(&window);
-    return button == nullptr || !button->IsGroupBox();
-}
-
-bool CanFocus(HWND handle) {
-    auto window = FindWindow(handle);
-    return window && window->Visible() && window->Enabled() && TakesFocus(*window);
-}
-
 // The user's pointer on a control gives it the focus first, as a click does.
 void FocusForPointer(HWND control) {
     if (FocusedWindow() != control) MoveFocus(control);
-}
-
-// The '&' mnemonic of a label or button text, lower case; "&&" is a plain '&'.
-std::optional<char> Mnemonic(const std::string& text) {
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&') continue;
-        if (text[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        return static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
-    }
-    return std::nullopt;
-}
-
-bool HasMnemonics(const Window& window) {
-    if (window.Kind() == WindowKind::Static) return (window.style & SS_NOPREFIX) == 0;
-    return window.Kind() == WindowKind::Button;
-}
-
-// The index of the focused control among the dialog's children, or -1.
-int FocusedIndex(const DialogWindow& dialog) {
-    HWND focus = FocusedWindow();
-    for (size_t i = 0; i < dialog.children.size(); ++i)
-        if (dialog.children[i] == focus) return static_cast<int>(i);
-    return -1;
-}
-
-// The next child after `from` (wrapping, `from` itself last) that `accept` takes.
-template <class Accept>
-HWND NextChild(const DialogWindow& dialog, int from, bool backwards, Accept accept) {
-    int count = static_cast<int>(dialog.children.size());
-    if (count == 0) return nullptr;
-    if (from < 0) from = backwards ? 0 : count - 1;
-    for (int step = 1; step <= count; ++step) {
-        int index = backwards ? (from - step + 2 * count) % count : (from + step) % count;
-        HWND child = dialog.children[static_cast<size_t>(index)];
-        if (accept(child)) return child;
-    }
-    return nullptr;
-}
-
-bool IsRadioButton(const Window& window) {
-    auto* button = dynamic_cast<const ButtonControl*>(&window);
-    return button != nullptr && button->IsRadioButton();
-}
-
-bool Usable(const Window& window) { return window.Visible() && window.Enabled(); }
-
-// The controls Tab visits, in template order: the usable tab stops, and in a run of radio
-// buttons none of which is a tab stop, the checked one (else the first usable one), so that
-// the keyboard reaches every group.
-std::vector<HWND> TabOrder(const DialogWindow& dialog) {
-    std::vector<std::shared_ptr<Window>> controls;
-    for (HWND child : dialog.children)
-        if (auto control = FindWindow(child)) controls.push_back(control);
-    std::vector<HWND> order;
-    for (size_t index = 0; index < controls.size(); ++index) {
-        const Window& control = *controls[index];
-        if (IsRadioButton(control) && (control.style & WS_TABSTOP) == 0) {
-            bool runStart = index == 0 || !IsRadioButton(*controls[index - 1]) || (control.style & WS_GROUP) != 0;
-            if (!runStart) continue;
-            bool anyTabStop = false;
-            const ButtonControl* chosen = nullptr;
-            for (size_t at = index; at < controls.size() && IsRadioButton(*controls[at]) &&
-                                    (at == index || (controls[at]->style & WS_GROUP) == 0);
-                 ++at) {
-                const auto& member = static_cast<const ButtonControl&>(*controls[at]);
-                anyTabStop = anyTabStop || (member.style & WS_TABSTOP) != 0;
-                if (!Usable(member)) continue;
-                if (chosen == nullptr || (member.Check() == BST_CHECKED && chosen->Check() != BST_CHECKED)) chosen = &member;
-            }
-            if (!anyTabStop && chosen != nullptr) order.push_back(chosen->Handle());
-            continue;
-        }
-        if ((control.style & WS_TABSTOP) != 0 && CanFocus(control.Handle())) order.push_back(control.Handle());
-    }
-    return order;
-}
-
-size_t ChildIndex(const DialogWindow& dialog, HWND child) {
-    auto at = std::find(dialog.children.begin(), dialog.children.end(), child);
-    return static_cast<size_t>(at - dialog.children.begin());
-}
-
-// The next stop of the tab order after the focus (before it, backwards), wrapping round. From a
-// control outside the order (a radio button reached by its mnemonic) it goes on from the
-// control's place in the template.
-HWND NextTabStop(const DialogWindow& dialog, bool backwards) {
-    std::vector<HWND> order = TabOrder(dialog);
-    if (order.empty()) return nullptr;
-    HWND focus = FocusedWindow();
-    auto at = std::find(order.begin(), order.end(), focus);
-    if (at != order.end()) {
-        size_t current = static_cast<size_t>(at - order.begin());
-        return order[(current + (backwards ? order.size() - 1 : 1)) % order.size()];
-    }
-    size_t from = ChildIndex(dialog, focus);
-    if (from >= dialog.children.size()) return backwards ? order.back() : order.front();
-    HWND found = backwards ? order.back() : order.front();
-    for (HWND stop : order) {
-        size_t place = ChildIndex(dialog, stop);
-        if (!backwards && place > from) return stop;
-        if (backwards && place < from) found = stop;
-    }
-    return found;
-}
-
-// The usable radio buttons of `radio`'s group, in template order.
-std::vector<HWND> RadioGroupOf(const DialogWindow& dialog, HWND radio) {
-    size_t index = ChildIndex(dialog, radio);
-    size_t start = index;
-    while (start > 0) {
-        auto control = FindWindow(dialog.children[start]);
-        if (control && (control->style & WS_GROUP) != 0) break;
-        --start;
-    }
-    std::vector<HWND> members;
-    for (size_t at = start; at < dialog.children.size(); ++at) {
-        auto control = FindWindow(dialog.children[at]);
-        if (!control) continue;
-        if (at > start && (control->style & WS_GROUP) != 0) break;
-        if (IsRadioButton(*control) && Usable(*control)) members.push_back(control->Handle());
-    }
-    return members;
 }
 
 bool ClickButton(const std::shared_ptr<ButtonControl>& button) {
@@ -227,13 +92,9 @@ bool ToggleItem(HWND listBox, int index) {
 bool PressEnter(HWND dialog) {
     auto window = InputDialog(dialog);
     if (!window) return false;
-    // A focused push button is the one Enter presses; else the default button.
-    if (auto focused = Reachable<ButtonControl>(FocusedWindow()); focused && focused->parent == dialog && focused->IsPushButton())
-        return focused->Click();
-    for (HWND child : window->children) {
-        auto button = FindWindowAs<ButtonControl>(child);
-        if (!button || button->Type() != BS_DEFPUSHBUTTON) continue;
-        return Reachable<ButtonControl>(child) ? button->Click() : false;
+    if (HWND button = EnterButton(*window)) {
+        auto control = Reachable<ButtonControl>(button);
+        return control && control->Click();
     }
     // Without a default button, Enter is OK, unless an OK button is there and cannot be pressed.
     HWND ok = GetDlgItem(dialog, IDOK);
@@ -252,22 +113,13 @@ bool PressEscape(HWND dialog) {
 bool PressMnemonic(HWND dialog, char key) {
     auto window = InputDialog(dialog);
     if (!window) return false;
-    char wanted = static_cast<char>(std::tolower(static_cast<unsigned char>(key)));
-    int from = FocusedIndex(*window);
-    HWND owner = NextChild(*window, from, false, [&](HWND child) {
-        auto control = FindWindow(child);
-        return control && control->Visible() && control->Enabled() && HasMnemonics(*control) &&
-               Mnemonic(control->Text()) == wanted;
-    });
+    HWND owner = MnemonicOwner(*window, key);
     if (owner == nullptr) return false;
-    auto control = FindWindow(owner);
-    if (auto button = std::dynamic_pointer_cast<ButtonControl>(control); button && !button->IsGroupBox())
-        return ClickButton(button);
-    // A label (or group box) hands the focus to the next control that takes it.
-    int at = 0;
-    for (size_t i = 0; i < window->children.size(); ++i)
-        if (window->children[i] == owner) at = static_cast<int>(i);
-    HWND next = NextChild(*window, at, false, CanFocus);
+    if (auto button = FindWindowAs<ButtonControl>(owner); button && !button->IsGroupBox()) return ClickButton(button);
+    // A label (or group box) hands the focus on, as the front end's rule says.
+    FrontEnd* frontEnd = CurrentFrontEnd();
+    LabelMnemonics rule = frontEnd != nullptr ? frontEnd->LabelMnemonicRule() : LabelMnemonics::NextControl;
+    HWND next = LabelTarget(*window, owner, rule);
     if (next == nullptr) return false;
     MoveFocus(next);
     return true;
@@ -289,7 +141,7 @@ bool PressHelp(HWND dialog) {
 bool PressTab(HWND dialog, bool backwards) {
     auto window = InputDialog(dialog);
     if (!window) return false;
-    HWND next = NextTabStop(*window, backwards);
+    HWND next = NextTabStop(*window, FocusedWindow(), backwards);
     if (next == nullptr) return false;
     MoveFocus(next);
     return true;
@@ -298,11 +150,15 @@ bool PressTab(HWND dialog, bool backwards) {
 bool PressArrow(HWND dialog, bool backwards) {
     auto window = InputDialog(dialog);
     if (!window) return false;
-    auto focus = Reachable<ButtonControl>(FocusedWindow());
-    if (!focus || focus->parent != dialog || focus->IsGroupBox()) return false;
-    if (!focus->IsRadioButton()) return PressTab(dialog, backwards);
-    std::vector<HWND> members = RadioGroupOf(*window, focus->Handle());
-    auto at = std::find(members.begin(), members.end(), focus->Handle());
+    HWND focus = FocusedWindow();
+    auto control = Reachable<Window>(focus);
+    if (!control || control->parent != dialog) return false;
+    UINT code = DialogCode(focus);
+    // A control that keeps the arrows (an edit box, a list) moves its own caret with them.
+    if ((code & DLGC_WANTARROWS) != 0 || (code & DLGC_BUTTON) == 0) return false;
+    if ((code & DLGC_RADIOBUTTON) == 0) return PressTab(dialog, backwards);
+    std::vector<HWND> members = RadioGroupOf(*window, focus);
+    auto at = std::find(members.begin(), members.end(), focus);
     if (members.size() < 2 || at == members.end()) return true;
     size_t current = static_cast<size_t>(at - members.begin());
     HWND next = members[(current + (backwards ? members.size() - 1 : 1)) % members.size()];

@@ -4,6 +4,7 @@
 #include "change_listeners.h"
 #include "changes.h"
 #include "controls.h"
+#include "dialog_manager.h"
 #include "dialog_window.h"
 #include "focus.h"
 #include "geometry.h"
@@ -50,6 +51,7 @@ ControlView Describe(const Window& window) {
     view.focused = FocusedWindow() == window.Handle();
     view.tabStop = (window.style & WS_TABSTOP) != 0;
     view.groupStart = (window.style & WS_GROUP) != 0;
+    view.dialogCode = DialogCode(window.Handle());
     if (auto* button = dynamic_cast<const ButtonControl*>(&window)) view.check = button->Check();
     if (auto* edit = dynamic_cast<const EditControl*>(&window)) view.textLimit = edit->Limit();
     if (auto* combo = dynamic_cast<const ComboBoxControl*>(&window)) {
@@ -89,6 +91,7 @@ std::optional<DialogView> Dialog(HWND dialog) {
     view.enabled = window->Enabled();
     HWND focus = FocusedWindow();
     view.focus = focus != nullptr && focus != dialog && IsWithin(focus, dialog) ? focus : nullptr;
+    view.enterButton = EnterButton(*window);
     for (HWND child : window->children)
         if (auto control = FindWindow(child)) view.controls.push_back(Describe(*control));
     return view;

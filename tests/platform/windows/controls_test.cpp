@@ -1,4 +1,5 @@
 // The controls' behaviours that the library's dialogs rely on, on a live dialog.
+#include "message_sequence.h"
 #include "window_test_support.h"
 
 #include <talwin/user_input.h>
@@ -12,9 +13,25 @@ namespace {
 using wintest::LiveDialogTest;
 namespace user = talwin::user;
 
-using ControlsTest = LiveDialogTest;
+using wintest::Command;
+using wintest::Expected;
+using wintest::Optional;
+using wintest::SequenceIs;
+using wintest::Times;
 
-std::string EditChange() { return "command " + std::to_string(IDC_NAME) + " 0x300"; }
+class ControlsTest : public LiveDialogTest {
+protected:
+    // The WM_COMMANDs the dialog heard since the last call, by name.
+    static std::vector<std::string> Heard() {
+        std::vector<std::string> heard;
+        for (WPARAM wParam : wintest::Log().commands) heard.push_back(wintest::CommandOf(wParam));
+        wintest::Log().Clear();
+        return heard;
+    }
+};
+
+const std::string kNameChanged = Command(IDC_NAME, EN_CHANGE);
+const std::string kNameFull = Command(IDC_NAME, EN_MAXTEXT);
 
 TEST_F(ControlsTest, EditBoxLimitStopsTypingButNotTheProgramsText) {
     std::setlocale(LC_ALL, "C.UTF-8");
@@ -24,38 +41,40 @@ TEST_F(ControlsTest, EditBoxLimitStopsTypingButNotTheProgramsText) {
         const char* typed;
         const char* expected;
         size_t changes;  // one EN_CHANGE for each character typed
+        bool full;       // then EN_MAXTEXT for the character that did not fit
     };
     const Case cases[] = {
-        {"within the limit", 5, "abc", "abc", 3},
-        {"cut at the limit", 3, "abcdef", "abc", 3},
-        {"a character of two bytes fits whole", 4, "ab\xC3\xA9", "ab\xC3\xA9", 3},
-        {"a character of two bytes is not split", 4, "abc\xC3\xA9", "abc", 3},
-        {"EM_LIMITTEXT 0 is the largest limit", 0, "0123456789", "0123456789", 10},
+        {"within the limit", 5, "abc", "abc", 3, false},
+        {"cut at the limit", 3, "abcdef", "abc", 3, true},
+        {"a character of two bytes fits whole", 4, "ab\xC3\xA9", "ab\xC3\xA9", 3, false},
+        {"a character of two bytes is not split", 4, "abc\xC3\xA9", "abc", 3, true},
+        {"EM_LIMITTEXT 0 is the largest limit", 0, "0123456789", "0123456789", 10, false},
     };
     Run(DLG_EVERY_CONTROL, [&](HWND dialog) {
         HWND edit = GetDlgItem(dialog, IDC_NAME);
         for (const auto& c : cases) {
             SetDlgItemTextA(dialog, IDC_NAME, "");
             Message(dialog, IDC_NAME, EM_LIMITTEXT, static_cast<WPARAM>(c.limit));
-            TakeCommands();
+            Heard();
             EXPECT_TRUE(user::Type(edit, c.typed)) << c.name;
             EXPECT_EQ(Text(dialog, IDC_NAME), c.expected) << c.name;
-            auto commands = TakeCommands();
-            EXPECT_EQ(std::count(commands.begin(), commands.end(), EditChange()), static_cast<long>(c.changes)) << c.name;
+            auto expected = Times(kNameChanged, c.changes);
+            if (c.full) expected.push_back(Expected{kNameFull});
+            EXPECT_TRUE(SequenceIs(Heard(), expected)) << c.name;
         }
         Message(dialog, IDC_NAME, EM_LIMITTEXT, 3);
-        TakeCommands();
+        Heard();
         EXPECT_TRUE(SetDlgItemTextA(dialog, IDC_NAME, "longer than three"));
         EXPECT_EQ(Text(dialog, IDC_NAME), "longer than three") << "the program's text is not limited";
-        EXPECT_EQ(TakeCommands(), std::vector<std::string>{EditChange()}) << "WM_SETTEXT changes the box too";
+        EXPECT_TRUE(SequenceIs(Heard(), {{kNameChanged}})) << "WM_SETTEXT changes the box too";
         EXPECT_TRUE(SetDlgItemTextA(dialog, IDC_NAME, "longer than three"));
-        EXPECT_EQ(TakeCommands(), std::vector<std::string>{EditChange()}) << "even with the same text";
+        EXPECT_TRUE(SequenceIs(Heard(), {{kNameChanged}})) << "even with the same text";
 
         EXPECT_TRUE(user::EditText(edit, "replaced"));
         EXPECT_EQ(Text(dialog, IDC_NAME), "rep") << "a user's edit is held to the limit";
+        EXPECT_TRUE(SequenceIs(Heard(), {{kNameFull}, {kNameChanged}}));
         EXPECT_TRUE(user::EditText(edit, "rep"));
-        auto unchanged = TakeCommands();
-        EXPECT_EQ(std::count(unchanged.begin(), unchanged.end(), EditChange()), 1) << "no EN_CHANGE without a change";
+        EXPECT_TRUE(SequenceIs(Heard(), {})) << "no EN_CHANGE without a change";
         EXPECT_EQ(Message(dialog, IDC_NAME, WM_GETTEXTLENGTH), 3);
     });
 }
@@ -63,12 +82,13 @@ TEST_F(ControlsTest, EditBoxLimitStopsTypingButNotTheProgramsText) {
 TEST_F(ControlsTest, EditBoxTellsWhenItGetsAndLosesTheFocus) {
     Run(DLG_EVERY_CONTROL, [&](HWND dialog) {
         ASSERT_TRUE(user::Focus(GetDlgItem(dialog, IDC_NAME)));
-        TakeCommands();
+        Heard();
         ASSERT_TRUE(user::Focus(GetDlgItem(dialog, IDC_KIND)));
-        auto commands = TakeCommands();
-        ASSERT_FALSE(commands.empty());
-        EXPECT_EQ(commands.front(), "command " + std::to_string(IDC_NAME) + " 0x200") << "EN_KILLFOCUS first";
+        EXPECT_TRUE(SequenceIs(Heard(), {{Command(IDC_NAME, EN_KILLFOCUS)}, {Command(IDC_KIND, CBN_SETFOCUS)}}))
+            << "EN_KILLFOCUS first";
         EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDC_KIND));
+        ASSERT_TRUE(user::Focus(GetDlgItem(dialog, IDC_NAME)));
+        EXPECT_TRUE(SequenceIs(Heard(), {{Command(IDC_KIND, CBN_KILLFOCUS)}, {Command(IDC_NAME, EN_SETFOCUS)}}));
         EXPECT_FALSE(user::Focus(GetDlgItem(dialog, IDC_HIDDEN))) << "a hidden box takes no focus";
         EXPECT_FALSE(user::Focus(GetDlgItem(dialog, IDC_RIGHT_LABEL))) << "nor does a label";
     });
@@ -87,7 +107,7 @@ TEST_F(ControlsTest, ComboBoxSortsWithoutCaseAndSelectsByPrefixFromAfterTheStart
         {-1, "a", 0}, {4, "al", 0}, {3, "demo", 3}, {0, "zz", CB_ERR}, {0, "", 1},
     };
     Run(DLG_EVERY_CONTROL, [&](HWND dialog) {
-        TakeCommands();
+        Heard();
         for (const char* entry : {"gamma", "Beta", "alpha", "DEMODATA", "beta2"})
             EXPECT_GE(Message(dialog, IDC_KIND, CB_ADDSTRING, 0, entry), 0);
         auto view = talwin::view::Control(GetDlgItem(dialog, IDC_KIND));
@@ -115,13 +135,16 @@ TEST_F(ControlsTest, ComboBoxSortsWithoutCaseAndSelectsByPrefixFromAfterTheStart
         EXPECT_EQ(Text(dialog, IDC_KIND), "DEMODATA") << "an entry added before the selection keeps it";
         EXPECT_EQ(Message(dialog, IDC_KIND, CB_SETCURSEL, static_cast<WPARAM>(-1)), CB_ERR);
         EXPECT_EQ(Text(dialog, IDC_KIND), "");
-        EXPECT_TRUE(TakeCommands().empty()) << "the program's selections bring no CBN_SELCHANGE";
+        EXPECT_TRUE(SequenceIs(Heard(), {})) << "the program's selections bring no CBN_SELCHANGE";
 
         ASSERT_TRUE(user::Choose(GetDlgItem(dialog, IDC_KIND), 2));
         EXPECT_EQ(Text(dialog, IDC_KIND), "Beta");
-        auto commands = TakeCommands();
-        EXPECT_NE(std::find(commands.begin(), commands.end(), "command " + std::to_string(IDC_KIND) + " 0x1"), commands.end())
+        // The pointer takes the focus from the name box first.
+        EXPECT_TRUE(SequenceIs(Heard(), {Optional(Command(IDC_NAME, EN_KILLFOCUS)), Optional(Command(IDC_KIND, CBN_SETFOCUS)),
+                                         {Command(IDC_KIND, CBN_SELCHANGE)}}))
             << "a user's choice brings CBN_SELCHANGE";
+        ASSERT_TRUE(user::Choose(GetDlgItem(dialog, IDC_KIND), 2));
+        EXPECT_TRUE(SequenceIs(Heard(), {{Command(IDC_KIND, CBN_SELCHANGE)}})) << "choosing the same entry again is a choice too";
         Message(dialog, IDC_KIND, CB_RESETCONTENT);
         EXPECT_EQ(Message(dialog, IDC_KIND, CB_GETCOUNT), 0);
         EXPECT_EQ(Message(dialog, IDC_KIND, CB_GETCURSEL), CB_ERR);
@@ -152,13 +175,14 @@ TEST_F(ControlsTest, ListBoxSortsTogglesAndFindsWholeTexts) {
             EXPECT_EQ(Message(dialog, IDC_FOLDERS, LB_FINDSTRINGEXACT, static_cast<WPARAM>(f.start), f.text), f.found)
                 << f.start << " " << f.text;
 
-        TakeCommands();
+        Heard();
         ASSERT_TRUE(user::ToggleItem(list, 1));
         ASSERT_TRUE(user::ToggleItem(list, 3));
         ASSERT_TRUE(user::ToggleItem(list, 0));
         ASSERT_TRUE(user::ToggleItem(list, 0));
-        auto commands = TakeCommands();
-        EXPECT_EQ(std::count(commands.begin(), commands.end(), "command " + std::to_string(IDC_FOLDERS) + " 0x1"), 4)
+        EXPECT_TRUE(SequenceIs(Heard(), wintest::Concat({Optional(Command(IDC_NAME, EN_KILLFOCUS)),
+                                                          Optional(Command(IDC_FOLDERS, LBN_SETFOCUS))},
+                                                         Times(Command(IDC_FOLDERS, LBN_SELCHANGE), 4))))
             << "LBN_SELCHANGE for every click";
         EXPECT_EQ(Message(dialog, IDC_FOLDERS, LB_GETSELCOUNT), 2);
         int selected[4] = {-9, -9, -9, -9};
@@ -187,12 +211,12 @@ TEST_F(ControlsTest, ListBoxSortsTogglesAndFindsWholeTexts) {
         HWND single = GetDlgItem(dialog, IDC_SINGLE);
         Message(dialog, IDC_SINGLE, LB_ADDSTRING, 0, "one");
         Message(dialog, IDC_SINGLE, LB_ADDSTRING, 0, "two");
-        TakeCommands();
+        Heard();
         ASSERT_TRUE(user::ToggleItem(single, 1));
         EXPECT_EQ(Message(dialog, IDC_SINGLE, LB_GETCURSEL), 1);
         EXPECT_EQ(Message(dialog, IDC_SINGLE, LB_GETSELCOUNT), LB_ERR);
-        commands = TakeCommands();
-        EXPECT_EQ(std::count(commands.begin(), commands.end(), "command " + std::to_string(IDC_SINGLE) + " 0x1"), 0);
+        EXPECT_TRUE(SequenceIs(Heard(), {Optional(Command(IDC_FOLDERS, LBN_KILLFOCUS)), Optional(Command(IDC_SINGLE, LBN_SETFOCUS))}))
+            << "no LBN_SELCHANGE without LBS_NOTIFY";
     });
 }
 
@@ -217,22 +241,26 @@ TEST_F(ControlsTest, ButtonsOfEachKind) {
     };
     const int boxes[] = {IDC_FAST, IDC_SAFE, IDC_VERBOSE, IDC_MANUAL, IDC_OTHER};
     Run(DLG_EVERY_CONTROL, [&](HWND dialog) {
+        HWND focus = GetFocus();
         for (const auto& c : clicks) {
-            TakeCommands();
+            Heard();
             EXPECT_EQ(user::Click(GetDlgItem(dialog, c.id)), c.clicked) << c.name;
             std::vector<int> checked;
             for (int box : boxes)
                 if (IsDlgButtonChecked(dialog, box) == BST_CHECKED) checked.push_back(box);
             EXPECT_EQ(checked, c.checked) << c.name;
-            auto commands = TakeCommands();
-            bool heard = std::find(commands.begin(), commands.end(), "command " + std::to_string(c.id) + " 0x0") != commands.end();
-            EXPECT_EQ(heard, c.clicked) << c.name << ": BN_CLICKED";
+            // The first click takes the focus from the name box; buttons say nothing of the focus.
+            std::vector<Expected> expected;
+            if (focus == GetDlgItem(dialog, IDC_NAME) && c.clicked) expected.push_back({Command(IDC_NAME, EN_KILLFOCUS)});
+            if (c.clicked) expected.push_back({Command(c.id, BN_CLICKED)});
+            EXPECT_TRUE(SequenceIs(Heard(), expected)) << c.name;
+            focus = GetFocus();
         }
         EXPECT_TRUE(CheckDlgButton(dialog, IDC_MANUAL, BST_CHECKED));
         EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_MANUAL), static_cast<UINT>(BST_CHECKED));
         EXPECT_TRUE(CheckDlgButton(dialog, IDC_FAST, BST_CHECKED));
         EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_SAFE), static_cast<UINT>(BST_CHECKED)) << "the program checks one button only";
-        EXPECT_TRUE(TakeCommands().empty());
+        EXPECT_TRUE(SequenceIs(Heard(), {})) << "the program's checks bring no BN_CLICKED";
         EXPECT_EQ(IsDlgButtonChecked(dialog, IDCANCEL), 0u);
         EXPECT_FALSE(CheckDlgButton(dialog, 999, BST_CHECKED));
     });
@@ -244,25 +272,29 @@ TEST_F(ControlsTest, KeyboardMnemonicsEnterAndEscape) {
         EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDC_NAME)) << "a label hands the focus to the control after it";
         ASSERT_TRUE(user::PressMnemonic(dialog, 'G'));
         EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDC_FAST)) << "so does a group box";
-        TakeCommands();
+        Heard();
         ASSERT_TRUE(user::PressMnemonic(dialog, 'v'));
         EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_VERBOSE), static_cast<UINT>(BST_CHECKED)) << "a check box's mnemonic clicks it";
         EXPECT_FALSE(user::PressMnemonic(dialog, 'q')) << "no such mnemonic";
         EXPECT_FALSE(user::PressEnter(dialog)) << "the default button is disabled";
         EnableWindow(GetDlgItem(dialog, IDOK), TRUE);
+        EXPECT_TRUE(SequenceIs(Heard(), {{Command(IDC_VERBOSE, BN_CLICKED)}}));
         ASSERT_TRUE(user::Focus(GetDlgItem(dialog, IDC_NAME)));
-        TakeCommands();
+        Heard();
         ASSERT_TRUE(user::PressHelp(dialog));
         EXPECT_NE(std::find(wintest::Log().lines.begin(), wintest::Log().lines.end(), "help 310"), wintest::Log().lines.end())
             << "F1 is WM_HELP naming the focused control";
+        Heard();
         ASSERT_TRUE(user::PressEnter(dialog));
-        auto commands = TakeCommands();
-        EXPECT_NE(std::find(commands.begin(), commands.end(), "command 1 0x0"), commands.end());
+        EXPECT_TRUE(SequenceIs(Heard(), {{Command(IDOK, BN_CLICKED)}})) << "Enter is the default button's click";
     });
     wintest::Log().Clear();
     EXPECT_EQ(Run(DLG_SMALL, [&](HWND dialog) { EXPECT_TRUE(user::PressEscape(dialog)); }), IDCANCEL);
-    auto escaped = TakeCommands();
-    EXPECT_EQ(std::count(escaped.begin(), escaped.end(), "command 2 0x0"), 1) << "Esc is the Cancel command";
+    // The box with the first focus hears of it; the focus it loses as the dialog goes may come
+    // before or after the dialog has ended.
+    EXPECT_TRUE(SequenceIs(Heard(), {{Command(IDC_NAME, EN_SETFOCUS)}, {Command(IDCANCEL, BN_CLICKED)},
+                                     Optional(Command(IDC_NAME, EN_KILLFOCUS))}))
+        << "Esc is the Cancel command";
     EXPECT_EQ(Run(DLG_SMALL, [&](HWND dialog) {
                   ASSERT_TRUE(user::PressTab(dialog));
                   ASSERT_TRUE(user::PressTab(dialog));

@@ -1,11 +1,11 @@
-// The keys that move between a dialog's controls, as the window manager carries them out for
-// every front end, run through the scripted front end's key steps on a template with a label
-// and box pairs, a radio group without tab stops, a lone radio button, a disabled default
-// button, a button that is no tab stop and a hidden box.
+// The table of navigation cases (navigation_cases.h) through the scripted front end's key
+// steps; the terminal tests run the same table through a real terminal.
+#include "navigation_cases.h"
 #include "window_test_support.h"
 
 #include <talwin/scripted_frontend.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,18 +17,8 @@ using wintest::CurrentHandler;
 using wintest::Log;
 using wintest::RecordingProc;
 
-enum class Press { Tab, ShiftTab, Down, Up, Enter };
-
-struct NavigationCase {
-    const char* name;
-    std::vector<Press> keys;
-    std::string mnemonics;  // pressed after the keys, one by one
-    int focus;              // the control with the focus at the end
-    std::vector<int> checked;  // the radio buttons checked at the end
-    size_t refused = 0;     // keys that did nothing (and were reported as such)
-};
-
-void PrintTo(const NavigationCase& row, std::ostream* out) { *out << row.name; }
+using navtest::NavigationCase;
+using navtest::Press;
 
 class Navigation : public ::testing::TestWithParam<NavigationCase> {
 protected:
@@ -48,6 +38,7 @@ TEST_P(Navigation, MovesTheFocusAsTheDialogManagerDoes) {
     ScriptedFrontEnd script;
     std::vector<std::string> failures;
     script.OnFailure([&](const std::string& what) { failures.push_back(what); });
+    if (row.rule) script.SetLabelMnemonics(*row.rule);
     for (Press key : row.keys) {
         switch (key) {
         case Press::Tab: script.PressTab(); break;
@@ -65,7 +56,7 @@ TEST_P(Navigation, MovesTheFocusAsTheDialogManagerDoes) {
     CurrentHandler() = [&](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
         if (message != WM_COMMAND || LOWORD(wParam) != IDCANCEL) return message == WM_INITDIALOG;
         focus = GetDlgCtrlID(GetFocus());
-        for (int radio : {IDC_FAST, IDC_SAFE, IDC_OTHER})
+        for (int radio : navtest::kRadioButtons)
             if (IsDlgButtonChecked(dialog, radio) == BST_CHECKED) checked.push_back(radio);
         EndDialog(dialog, IDCANCEL);
         return TRUE;
@@ -77,30 +68,40 @@ TEST_P(Navigation, MovesTheFocusAsTheDialogManagerDoes) {
     EXPECT_EQ(failures.size(), row.refused) << (failures.empty() ? std::string() : failures.front());
 }
 
-using enum Press;
+INSTANTIATE_TEST_SUITE_P(Keys, Navigation, ::testing::ValuesIn(navtest::NavigationCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, Navigation,
-    ::testing::Values(
-        NavigationCase{"StartsOnTheFirstTabStop", {}, "", IDC_NAME, {}},
-        NavigationCase{"TabGoesToTheNextTabStop", {Tab}, "", IDC_KIND, {}},
-        NavigationCase{"TabReachesARadioGroupWithoutTabStops", {Tab, Tab, Tab}, "", IDC_FAST, {}},
-        NavigationCase{"TabLeavesTheGroupForTheCheckBox", {Tab, Tab, Tab, Tab}, "", IDC_VERBOSE, {}},
-        NavigationCase{"TabPassesOverDisabledHiddenAndNoTabStop", {Tab, Tab, Tab, Tab, Tab, Tab, Tab}, "", IDCANCEL, {}},
-        NavigationCase{"TabWrapsRound", {Tab, Tab, Tab, Tab, Tab, Tab, Tab, Tab}, "", IDC_NAME, {}},
-        NavigationCase{"ShiftTabWrapsBackwards", {ShiftTab}, "", IDCANCEL, {}},
-        NavigationCase{"ShiftTabGoesBack", {Tab, ShiftTab}, "", IDC_NAME, {}},
-        NavigationCase{"ArrowChecksTheNextRadioButtonOfTheGroup", {Tab, Tab, Tab, Down}, "", IDC_SAFE, {IDC_SAFE}},
-        NavigationCase{"ArrowWrapsInsideTheGroup", {Tab, Tab, Tab, Down, Down}, "", IDC_FAST, {IDC_FAST}},
-        NavigationCase{"ArrowBackWrapsToTheGroupsEnd", {Tab, Tab, Tab, Up}, "", IDC_SAFE, {IDC_SAFE}},
-        NavigationCase{"TabReachesTheCheckedRadioButton", {Tab, Tab, Tab, Down, ShiftTab, Tab}, "", IDC_SAFE, {IDC_SAFE}},
-        NavigationCase{"ArrowOnACheckBoxMovesAsTab", {Tab, Tab, Tab, Tab, Down}, "", IDC_MANUAL, {}},
-        NavigationCase{"ArrowInAnEditBoxIsTheBoxs", {Down}, "", IDC_NAME, {}, 1},
-        NavigationCase{"LabelMnemonicFocusesTheNextControl", {}, "k", IDC_KIND, {}},
-        NavigationCase{"ButtonMnemonicClicksARadioButton", {}, "s", IDC_SAFE, {IDC_SAFE}},
-        NavigationCase{"MnemonicOfAButtonWithoutTabStop", {}, "h", IDC_HELP_BUTTON, {}},
-        NavigationCase{"MnemonicOfNoControlDoesNothing", {}, "z", IDC_NAME, {}, 1},
-        NavigationCase{"EnterWithTheDefaultButtonDisabledDoesNothing", {Enter}, "", IDC_NAME, {}, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+}  // namespace
+
+namespace {
+
+// The scripted Focus step gets there as a user does, with Tab, or says why it cannot.
+TEST_F(Navigation, FocusStepTabsThereOrNamesWhatTabNeverReaches) {
+    ScriptedFrontEnd script;
+    std::vector<std::string> failures;
+    script.OnFailure([&](const std::string& what) { failures.push_back(what); });
+    script.Focus(IDC_VERBOSE);
+    script.Focus(IDC_HELP_BUTTON);  // no tab stop
+    script.Focus(IDC_SAFE);         // a radio button Tab reaches only when it is checked
+    script.PressEscape();
+    int focus = -1;
+    CurrentHandler() = [&](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+        if (message != WM_COMMAND || LOWORD(wParam) != IDCANCEL) return message == WM_INITDIALOG;
+        focus = GetDlgCtrlID(GetFocus());
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    };
+    DialogBoxParamA(module_, MAKEINTRESOURCEA(DLG_EVERY_CONTROL), script.ParentWindow(), RecordingProc, 0);
+    EXPECT_EQ(focus, IDC_VERBOSE) << "the steps that cannot get there leave the focus where it was";
+    EXPECT_EQ(failures,
+              (std::vector<std::string>{
+                  "the scripted Focus(319) cannot reach control 319, push button \"Help\" of dialog 300 \"Every control\" "
+                  "with Tab: it is no stop of the tab order",
+                  "the scripted Focus(315) cannot reach control 315, radio button \"Safe\" of dialog 300 \"Every control\" "
+                  "with Tab: it is no stop of the tab order"}));
+    auto lines = Log().lines;
+    auto leftName = std::find(lines.begin(), lines.end(), wintest::CommandLine(MAKEWPARAM(IDC_NAME, EN_KILLFOCUS)));
+    EXPECT_NE(leftName, lines.end()) << "Tab took the focus from the name box on its way";
+}
 
 }  // namespace

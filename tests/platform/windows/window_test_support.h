@@ -29,7 +29,11 @@ inline HMODULE UseTestTemplates() {
 // "initdialog", "ncactivate 1", "destroy", and the messages a test asks to see by name.
 struct Heard {
     std::vector<std::string> lines;
-    void Clear() { lines.clear(); }
+    std::vector<WPARAM> commands;  // each WM_COMMAND's wParam, in order
+    void Clear() {
+        lines.clear();
+        commands.clear();
+    }
 };
 
 inline Heard& Log() {
@@ -53,7 +57,10 @@ inline std::string CommandLine(WPARAM wParam) {
 inline INT_PTR CALLBACK RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: Log().lines.push_back("initdialog"); break;
-    case WM_COMMAND: Log().lines.push_back(CommandLine(wParam)); break;
+    case WM_COMMAND:
+        Log().lines.push_back(CommandLine(wParam));
+        Log().commands.push_back(wParam);
+        break;
     case WM_NCACTIVATE: Log().lines.push_back("ncactivate " + std::to_string(wParam)); break;
     case WM_DESTROY: Log().lines.push_back("destroy"); break;
     case WM_HELP: Log().lines.push_back("help " + std::to_string(reinterpret_cast<const HELPINFO*>(lParam)->iCtrlId)); break;
