@@ -2,6 +2,7 @@
 // has loaded iODBC's installer, unixODBC's otherwise; and where no Driver Manager loads, it
 // fails with boxes that say so. Each test runs in a process of its own (the Driver Manager
 // stays loaded once bound).
+#include "fresh_process.h"
 #include "library_fixture.h"
 
 #include "client_driver_probe.h"
@@ -36,11 +37,13 @@ std::string ModulePath(HMODULE module) {
 class DriverManagerChoice : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (freshprocess::RanElsewhere()) return;
         coretest::UseLibraryResources();
         setlocale(LC_ALL, "C.UTF-8");
         frontEnd.OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
     }
     void TearDown() override {
+        if (freshprocess::RanElsewhere()) return;
         EXPECT_EQ(frontEnd.PendingSteps(), 0u);
         EXPECT_EQ(probe.LiveHandles(), 0) << "an ODBC handle stays allocated";
     }
@@ -58,6 +61,7 @@ protected:
 };
 
 TEST_F(DriverManagerChoice, UnixOdbcHostConnectsThroughUnixOdbc) {
+    if (freshprocess::RanElsewhere()) return;
     EXPECT_TRUE(Test("DEMODATA", 1));
     EXPECT_EQ(frontEnd.TranscriptLines(),
               (std::vector<std::string>{"cursor wait", SummaryBox("Connection successful!"), "cursor arrow"}));
@@ -66,6 +70,7 @@ TEST_F(DriverManagerChoice, UnixOdbcHostConnectsThroughUnixOdbc) {
 }
 
 TEST_F(DriverManagerChoice, IodbcHostConnectsThroughIodbcAndReadsItsDiagnostics) {
+    if (freshprocess::RanElsewhere()) return;
     // iODBC reads the drivers from ODBCINSTINI (the user's) and SYSODBCINSTINI (the system's);
     // unixODBC would read ODBCINSTINI as a name inside ODBCSYSINI.
     const std::string drivers = (sandbox.Root() / "etc" / "odbcinst.ini").string();

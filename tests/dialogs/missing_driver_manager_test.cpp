@@ -1,6 +1,7 @@
 // No Driver Manager can be loaded (the tests run with LD_LIBRARY_PATH naming a folder whose
 // "libodbc.so.2" is no library, see CMakeLists.txt): the connection test says why and fails,
 // and every Driver Manager call fails as a Driver Manager fails a call it cannot serve.
+#include "fresh_process.h"
 #include "library_fixture.h"
 
 #include "dialogs/driver_manager.h"
@@ -27,6 +28,7 @@ const std::string kMissing = "The ODBC Driver Manager (ODBC32.DLL) could not be 
 class MissingDriverManager : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (freshprocess::RanElsewhere()) return;
         coretest::UseLibraryResources();
         setlocale(LC_ALL, "C.UTF-8");
         frontEnd.OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
@@ -34,7 +36,10 @@ protected:
         if (found != nullptr) FreeLibrary(found);
         ASSERT_EQ(found, nullptr) << "a Driver Manager still loads; LD_LIBRARY_PATH must name " UNLOADABLE_DM_DIR;
     }
-    void TearDown() override { EXPECT_EQ(frontEnd.PendingSteps(), 0u); }
+    void TearDown() override {
+        if (freshprocess::RanElsewhere()) return;
+        EXPECT_EQ(frontEnd.PendingSteps(), 0u);
+    }
 
     odbcenv::OdbcSandbox sandbox;
     talwin::ScriptedFrontEnd frontEnd;
@@ -42,6 +47,7 @@ protected:
 };
 
 TEST_F(MissingDriverManager, ConnectionTestSaysWhyAndFails) {
+    if (freshprocess::RanElsewhere()) return;
     record.Set(KEY_DBQ, "DEMODATA");
     frontEnd.AnswerMessageBox(IDOK);
     frontEnd.AnswerMessageBox(IDOK);
@@ -56,6 +62,7 @@ TEST_F(MissingDriverManager, ConnectionTestSaysWhyAndFails) {
 }
 
 TEST_F(MissingDriverManager, EveryCallFailsWithoutAHandle) {
+    if (freshprocess::RanElsewhere()) return;
     for (int i = 0; i < 7; ++i) frontEnd.AnswerMessageBox(IDOK);
     SQLHENV henv = reinterpret_cast<SQLHENV>(1);
     SQLHDBC hdbc = reinterpret_cast<SQLHDBC>(1);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fresh_process.h"
+
 #include <dlfcn.h>
 
 namespace {
@@ -18,6 +20,7 @@ bool ProbeLoaded() {
 // GetModuleHandleExA counts a reference of its caller's, unless told not to; a pinned module
 // stays loaded whatever FreeLibrary is asked.
 TEST(ModuleHandle, FromAnAddressCountsAReferenceOrPins) {
+    if (freshprocess::RanElsewhere()) return;
     HMODULE module = LoadLibraryA(TALWIN_PROBE_MODULE);
     ASSERT_NE(module, nullptr);
     auto inside = reinterpret_cast<LPCSTR>(GetProcAddress(module, "ProbePlain"));
@@ -42,6 +45,7 @@ TEST(ModuleHandle, FromAnAddressCountsAReferenceOrPins) {
 }
 
 TEST(ModuleHandle, ByNameFindsOnlyWhatIsLoaded) {
+    if (freshprocess::RanElsewhere()) return;
     HMODULE found = reinterpret_cast<HMODULE>(1);
     EXPECT_FALSE(GetModuleHandleExA(0, TALWIN_PROBE_MODULE, &found));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
@@ -58,6 +62,7 @@ TEST(ModuleHandle, ByNameFindsOnlyWhatIsLoaded) {
 }
 
 TEST(ModuleHandle, RefusesWhatItCannotDo) {
+    if (freshprocess::RanElsewhere()) return;
     int onTheStack = 0;
     HMODULE found = nullptr;
     EXPECT_FALSE(GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(&onTheStack),

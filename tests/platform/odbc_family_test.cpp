@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fresh_process.h"
+
 #include <test_env.h>
 
 #include <dlfcn.h>
@@ -37,12 +39,14 @@ void PrintTo(const FamilyCase& c, std::ostream* out) { *out << c.name; }
 class OdbcFamily : public ::testing::TestWithParam<FamilyCase> {
 protected:
     void SetUp() override {
+        if (freshprocess::RanElsewhere()) return;
         for (const auto& library : GetParam().hostLoads)
             ASSERT_NE(dlopen(library.c_str(), RTLD_NOW | RTLD_GLOBAL), nullptr) << dlerror();
     }
 };
 
 TEST_P(OdbcFamily, InstallerAndDriverManagerAreOfTheLoadedInstallersFamily) {
+    if (freshprocess::RanElsewhere()) return;
     const FamilyCase& c = GetParam();
     HMODULE installer = LoadLibraryA("ODBCCP32.DLL");
     ASSERT_NE(installer, nullptr);
