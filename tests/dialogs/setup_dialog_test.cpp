@@ -352,6 +352,50 @@ public:
     std::string title_;
 };
 
+
+// The same user in the Create Database dialog, opened from the Setup dialog: its own help topic,
+// and the colours and frame handed to CTL3D as the Setup dialog's are.
+class CreateFrameUser : public FrameUser {
+public:
+    bool WaitForInput(HWND dialog) override {
+        char title[64] = {};
+        GetWindowTextA(dialog, title, sizeof title);
+        if (!inCreate_ && std::string(title) == "Create Database") {
+            inCreate_ = true;
+            marked_ = TranscriptLines(true).size();
+            talwin::user::PressHelp(dialog);
+            SendMessageA(dialog, WM_SYSCOLORCHANGE, 0, 0);
+            SetWindowTextA(dialog, "Renamed create");
+            char renamed[64] = {};
+            GetWindowTextA(dialog, renamed, sizeof renamed);
+            title_ = renamed;
+        }
+        return ProbingUser::WaitForInput(dialog);
+    }
+
+private:
+    bool inCreate_ = false;
+};
+
+TEST(SetupDialogMessages, CreateDialogHandsOnHelpColoursAndFrameToo) {
+    odbcenv::OdbcSandbox sandbox;
+    testenv::ScopedEnv components("KSTR_COMPONENT_DIR", testenv::BuildLibDir());
+    coretest::UseLibraryResources();
+    CreateFrameUser user;
+    user.OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
+    user.Click(IDC_CREATE);
+    user.Click(IDCANCEL);
+    user.Click(IDCANCEL);
+
+    const std::string attributes = odbcenv::Attributes({});
+    EXPECT_FALSE(ConfigDSN(user.ParentWindow(), ODBC_ADD_DSN, kDriver, attributes.c_str()));
+    EXPECT_EQ(user.title_, "Renamed create");
+    const auto lines = user.LinesSinceMark();
+    ASSERT_GE(lines.size(), 3u) << testing::PrintToString(lines);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
+              (std::vector<std::string>{"help \"Talsetup.hlp\" 1 0", "ctl3d Ctl3dColorChange", "ctl3d Ctl3dDlgFramePaint"}));
+}
+
 TEST(SetupDialogMessages, HelpColoursAndTitleGoWhereTheyBelong) {
     odbcenv::OdbcSandbox sandbox;
     testenv::ScopedEnv components("KSTR_COMPONENT_DIR", testenv::BuildLibDir());
