@@ -116,14 +116,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The catalogue answers in its own order ("Beta" before "alpha"); the box sorts without regard to
 // case. The name and the description stop at their limits.
+// The catalogue answers in its own order, which folds the case of ASCII letters alone ("Éb" before
+// "éa"); the box sorts every letter without regard to case, as the user reads them.
 TEST_F(SetupDialog, OpensWithTheDatabasesSortedAndTheTextLimits) {
-    ASSERT_TRUE(enginetest::AddNamedDatabases(sandbox.DataDir(), {"alpha", "Beta"}));
+    ASSERT_TRUE(enginetest::AddNamedDatabases(sandbox.DataDir(), {"alpha", "Beta", "\xc3\x89" "b", "\xc3\xa9" "a"}));
     user.Click(IDCANCEL);
 
     EXPECT_FALSE(Add({}));
     const auto opened = user.Views(IDD_DSN_SETUP).front();
     EXPECT_EQ(dialogtest::ControlById(opened, IDC_DATABASE).entries,
-              (std::vector<std::string>{"alpha", "Beta", "DEMODATA"}));
+              (std::vector<std::string>{"alpha", "Beta", "DEMODATA", "\xc3\xa9" "a", "\xc3\x89" "b"}));
     EXPECT_EQ(dialogtest::ControlById(opened, IDC_DSN_NAME).textLimit, 32);
     EXPECT_EQ(dialogtest::ControlById(opened, IDC_DSN_DESCRIPTION).textLimit, 80);
 }
