@@ -42,16 +42,13 @@ std::optional<std::string> Setting(const std::vector<Attribute>& attributes, con
     return ReadDataSourceKey(dataSource, std::string(name).c_str());
 }
 
-// Posts a warning for every keyword the driver does not know; true when there was one.
-bool WarnOfUnknownKeywords(const std::vector<Attribute>& pairs, Diagnostics& diagnostics) {
-    bool warned = false;
+// Posts a warning for every keyword the driver does not know.
+void WarnOfUnknownKeywords(const std::vector<Attribute>& pairs, Diagnostics& diagnostics) {
     for (const Attribute& attribute : pairs) {
         if (IsKnownKeyword(attribute.keyword)) continue;
         diagnostics.Post(sqlstate::kInvalidAttribute,
                          "The connection string keyword \"" + attribute.keyword + "\" is not known and was ignored");
-        warned = true;
     }
-    return warned;
 }
 
 ConnectionSettings ReadSettings(const std::vector<Attribute>& pairs, const ConnectionAttributes& attributes) {
@@ -67,16 +64,15 @@ ConnectionSettings ReadSettings(const std::vector<Attribute>& pairs, const Conne
     return settings;
 }
 
-// An open mode other than the four is reported and the normal mode used; true when reported.
-bool CheckOpenMode(ConnectionSettings& settings, Diagnostics& diagnostics) {
-    if (settings.openMode.empty()) return false;
+// An open mode other than the four is reported and the normal mode used.
+void CheckOpenMode(ConnectionSettings& settings, Diagnostics& diagnostics) {
+    if (settings.openMode.empty()) return;
     for (auto mode : kOpenModes)
-        if (settings.openMode == mode) return false;
+        if (settings.openMode == mode) return;
     diagnostics.Post(sqlstate::kInvalidAttribute, "The open mode \"" + settings.openMode +
                                                       "\" is not one of 0, 1, -1 and -4; the database is opened in "
                                                       "the normal mode");
     settings.openMode.clear();
-    return true;
 }
 
 void PostRefusal(const EngineRefusal& refusal, Diagnostics& diagnostics) {
@@ -107,14 +103,14 @@ std::string CompletedString(const ConnectionSettings& settings, const std::vecto
 
 SQLRETURN Connection::Connect(const std::vector<Attribute>& pairs, Diagnostics& diagnostics,
                               std::string* completed) {
-    bool warned = WarnOfUnknownKeywords(pairs, diagnostics);
+    WarnOfUnknownKeywords(pairs, diagnostics);
     ConnectionSettings settings = ReadSettings(pairs, attributes);
     if (settings.database.empty()) {
         diagnostics.Post(sqlstate::kUnableToConnect,
                          "No database is named: the connection string and the data source give no DBQ");
         return SQL_ERROR;
     }
-    warned = CheckOpenMode(settings, diagnostics) || warned;
+    CheckOpenMode(settings, diagnostics);
     settings.readOnly = settings.openMode == kReadOnlyMode || attributes.accessMode == SQL_MODE_READ_ONLY;
 
     auto opened = EngineSession::Open(settings.database);
@@ -126,10 +122,7 @@ SQLRETURN Connection::Connect(const std::vector<Attribute>& pairs, Diagnostics& 
     std::optional<LoadedTranslator> translator;
     if (!settings.translationLibrary.empty()) {
         TranslatorOutcome outcome = LoadTranslator(settings.translationLibrary);
-        if (!outcome.warning.empty()) {
-            diagnostics.Post(sqlstate::kGeneralWarning, outcome.warning);
-            warned = true;
-        }
+        if (!outcome.warning.empty()) diagnostics.Post(sqlstate::kGeneralWarning, outcome.warning);
         translator = std::move(outcome.translator);
     }
 
@@ -137,7 +130,7 @@ SQLRETURN Connection::Connect(const std::vector<Attribute>& pairs, Diagnostics& 
     engine_.emplace(std::move(std::get<EngineSession>(opened)));
     translator_ = std::move(translator);
     settings_ = std::move(settings);
-    return warned ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+    return diagnostics.Success();
 }
 
 void Connection::Disconnect() noexcept {

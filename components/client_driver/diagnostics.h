@@ -58,6 +58,9 @@ public:
     void PostFromEngine(std::string_view state, std::string_view text, std::int32_t status);
 
     const std::vector<DiagRecord>& Records() const { return records_; }
+    // What a call that succeeded returns: with information when it posted a record (the
+    // records are cleared as each call begins, so any there now are this call's warnings).
+    SQLRETURN Success() const { return records_.empty() ? SQL_SUCCESS : SQL_SUCCESS_WITH_INFO; }
     // ODBC 2's SQLError hands each record out once.
     void DropFirst() {
         if (!records_.empty()) records_.erase(records_.begin());

@@ -87,11 +87,9 @@ KSTR_CLIDR_EXPORT SQLRETURN SQL_API SQLDriverConnect(SQLHDBC hdbc, SQLHWND /*hwn
         if (!SQL_SUCCEEDED(result)) return result;
 
         StoreLength(outLength, completed.size());
-        if (CopyOutText(completed, outString, outSize)) {
+        if (CopyOutText(completed, outString, outSize))
             diagnostics.Post(sqlstate::kRightTruncated, "String data, right truncated");
-            result = SQL_SUCCESS_WITH_INFO;
-        }
-        return result;
+        return diagnostics.Success();
     });
 }
 

@@ -17,14 +17,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using termtest::FirstLine;
 using termtest::TmuxTerminal;
-
-std::string FirstLine(const fs::path& file) {
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
 
 // The screen's row that holds `text`, or "".
 std::string RowWith(const std::string& screen, const std::string& text) {

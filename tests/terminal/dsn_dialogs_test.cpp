@@ -17,15 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using odbcenv::OdbcSandbox;
+using termtest::Quote;
 using termtest::TmuxTerminal;
 
 const std::string kTool = std::string(TALSETUP_BIN_DIR) + "/kestrine-dsn";
-
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 class DsnDialogs : public ::testing::Test {
 protected:

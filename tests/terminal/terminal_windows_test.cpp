@@ -19,22 +19,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using termtest::Quote;
+using termtest::FirstLine;
 using termtest::TmuxTerminal;
 
 const std::string kProbe = TERMINAL_PROBE;
-
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-std::string FirstLine(const fs::path& file) {
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
 
 class TerminalWindows : public ::testing::Test {
 protected:

@@ -1,5 +1,7 @@
 #include "tmux_terminal.h"
 
+#include <fstream>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -168,6 +170,19 @@ int TmuxTerminal::WaitForExit(std::chrono::milliseconds patience) const {
     std::string screen = Screen();
     size_t at = screen.rfind("[exit ");
     return std::atoi(screen.c_str() + at + 6);
+}
+
+std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string FirstLine(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
 }
 
 }  // namespace termtest

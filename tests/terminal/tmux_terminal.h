@@ -53,4 +53,10 @@ private:
 // -1, -1.
 std::pair<int, int> FindOnScreen(const std::string& screen, const std::string& text);
 
+// `text` quoted for the shell that runs the command in the terminal.
+std::string Quote(const std::string& text);
+
+// The first line of a file a program in the terminal wrote (its status, a result), or "".
+std::string FirstLine(const std::filesystem::path& file);
+
 }  // namespace termtest

@@ -70,7 +70,7 @@ LRESULT ButtonControl::Procedure(UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool ButtonControl::Click() {
     if (IsGroupBox()) return false;
-    auto self = shared_from_this();
+    const auto keptAlive = KeepAliveAcrossCalls();
     switch (Type()) {
     case BS_AUTOCHECKBOX:
         SetCheck(check_ == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);

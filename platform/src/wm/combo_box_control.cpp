@@ -23,7 +23,7 @@ void ComboBoxControl::Select(int index) {
 
 bool ComboBoxControl::Choose(int index) {
     if (!items_.Valid(index)) return false;
-    auto self = shared_from_this();
+    const auto keptAlive = KeepAliveAcrossCalls();
     Select(index);
     Notify(*this, CBN_SELCHANGE);
     return true;

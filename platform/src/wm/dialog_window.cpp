@@ -12,7 +12,7 @@ bool AnswersDirectly(UINT message) { return message == WM_INITDIALOG; }
 
 LRESULT DialogWindow::Procedure(UINT message, WPARAM wParam, LPARAM lParam) {
     if (procedure == nullptr) return DefaultDialogProcedure(message, wParam, lParam);
-    auto self = shared_from_this();
+    const auto keptAlive = KeepAliveAcrossCalls();
     messageResult = 0;
     INT_PTR handled = procedure(Handle(), message, wParam, lParam);
     if (handled != 0) return AnswersDirectly(message) ? handled : messageResult;

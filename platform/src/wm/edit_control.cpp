@@ -49,7 +49,7 @@ LRESULT EditControl::Procedure(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void EditControl::Type(std::string_view text) {
-    auto self = shared_from_this();
+    const auto keptAlive = KeepAliveAcrossCalls();
     while (!text.empty() && Alive()) {
         size_t length = CharacterLength(text);
         if (Text().size() + length > static_cast<size_t>(limit_)) {
@@ -63,7 +63,7 @@ void EditControl::Type(std::string_view text) {
 }
 
 void EditControl::Edit(std::string_view text) {
-    auto self = shared_from_this();
+    const auto keptAlive = KeepAliveAcrossCalls();
     std::string_view fitted = text.substr(0, talwin::TextFitLength(text, static_cast<size_t>(limit_)));
     if (fitted.size() < text.size()) Notify(*this, EN_MAXTEXT);
     if (!Alive() || fitted == Text()) return;

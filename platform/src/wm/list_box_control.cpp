@@ -39,7 +39,7 @@ void ListBoxControl::Removed(int index) {
 
 bool ListBoxControl::ClickItem(int index) {
     if (!items_.Valid(index)) return false;
-    auto self = shared_from_this();
+    const auto keptAlive = KeepAliveAcrossCalls();
     if (MultipleSelection()) selected_[static_cast<size_t>(index)] = !selected_[static_cast<size_t>(index)];
     else selection_ = index;
     caret_ = index;

@@ -38,6 +38,12 @@ public:
     HWND Handle() const { return handle_; }
     bool Alive() const { return handle_ != nullptr; }
 
+    // A window that notifies its parent, or calls a dialog procedure, may be destroyed by what
+    // that code does (a dialog that ends, a control taken away); one that has more to do after
+    // the call holds this for as long, so that its own object outlives its destruction, and
+    // asks Alive() before it goes on.
+    [[nodiscard]] std::shared_ptr<Window> KeepAliveAcrossCalls() { return shared_from_this(); }
+
     DWORD style = 0;
     DWORD exStyle = 0;
     int id = 0;                 // a child's control id
