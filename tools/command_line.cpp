@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include "attribute_rules.h"
 #include "command_table.h"
 #include "text_rules.h"
 
@@ -88,6 +89,7 @@ private:
             case Option::Dialog: return TakeInteraction(Interaction::Dialog);
             case Option::Silent: return TakeInteraction(Interaction::Silent);
             case Option::From: return TakeValue(name, argument, command_.fromFile);
+            case Option::Replace: return command_.replace = true;
             case Option::Json: return command_.json = true;
             case Option::Names: return command_.namesOnly = true;
             case Option::LibDir: return TakeValue(name, argument, command_.libDir);
@@ -121,13 +123,20 @@ private:
             if (equals == 0) return Fail("\"" + std::string(pair) + "\" has no key");
             if (EqualsNoCase(pair.substr(0, equals), "DSN"))
                 return Fail("give the data source's name as NAME, not as DSN=");
-            command_.attributes.emplace_back(pair);
+            std::string attribute(pair);
+            if (std::optional<std::string> problem = NormaliseAttribute(attribute)) return Fail(*problem);
+            command_.attributes.push_back(std::move(attribute));
         }
         return true;
     }
 
     bool CheckCombination() {
         if (command_.json && command_.namesOnly) return Fail("--json and --names exclude each other");
+        if (command_.replace) {
+            if (command_.interaction == Interaction::Dialog)
+                return Fail("--replace adds without dialogs; --dialog does not go with it");
+            command_.interaction = Interaction::Silent;
+        }
         if (command_.fromFile) {
             if (command_.interaction == Interaction::Dialog) return Fail("--from adds without dialogs; --dialog does not go with it");
             command_.interaction = Interaction::Silent;
@@ -153,16 +162,21 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& argument
     if (arguments.empty()) return UsageError{std::nullopt, "no command given"};
     std::string_view first = arguments.front();
     if (IsHelpOption(first)) return HelpRequest{};
-    if (first == "--version") return VersionRequest{};
+    if (first == "--version" || first == "-V") return VersionRequest{};
     if (first == "help") {
         if (arguments.size() == 1) return HelpRequest{};
-        if (const VerbEntry* verb = FindVerb(arguments[1]); verb && arguments.size() == 2) return HelpRequest{verb->verb};
-        return UsageError{std::nullopt, "help takes one command name"};
+        if (arguments.size() > 2) return UsageError{std::nullopt, "help takes one verb"};
+        if (const VerbEntry* verb = FindVerb(arguments[1])) return HelpRequest{verb->verb};
+        std::string verbs;
+        for (const VerbEntry& entry : Verbs()) verbs += (verbs.empty() ? "" : ", ") + std::string(entry.name);
+        return UsageError{std::nullopt, "there is no verb \"" + PrintableText(arguments[1]) + "\"; the verbs are " + verbs};
     }
     const VerbEntry* verb = FindVerb(first);
     if (verb == nullptr) return UsageError{std::nullopt, "unknown command \"" + std::string(first) + "\""};
     std::vector<std::string_view> rest(arguments.begin() + 1, arguments.end());
-    return VerbParser(verb->verb, rest).Parse();
+    ParsedCommandLine parsed = VerbParser(verb->verb, rest).Parse();
+    if (auto* command = std::get_if<Command>(&parsed); command && command->verb == Verb::Version) return VersionRequest{};
+    return parsed;
 }
 
 }  // namespace kstr::tools

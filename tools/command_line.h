@@ -9,7 +9,7 @@
 
 namespace kstr::tools {
 
-enum class Verb { Add, Configure, Remove, List, Register, Unregister };
+enum class Verb { Add, Configure, Remove, List, Register, Unregister, Version };
 
 // Which odbc.ini files a verb works on. `Both` only for list; the others default to `User`.
 enum class Scope { Both, User, System };
@@ -25,6 +25,7 @@ struct Command {
     std::optional<std::string> name;
     std::vector<std::string> attributes;  // "KEY=VALUE", as given
     std::optional<std::string> fromFile;  // add --from FILE
+    bool replace = false;                 // add --replace
     bool json = false;                    // list --json
     bool namesOnly = false;               // list --names
     std::optional<std::string> libDir;      // register --lib-dir

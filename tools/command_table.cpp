@@ -23,7 +23,11 @@ constexpr OptionEntry kOdbcinstDir{"--odbcinst-dir", Option::OdbcinstDir, Option
                                    "the folder of odbcinst.ini (default: $ODBCSYSINI, else\n"
                                    "unixODBC's system folder)\n"};
 
-constexpr std::array kAddOptions{kRequestSystem, kRequestUser, kDialog, kSilent, kFrom};
+constexpr OptionEntry kReplace{"--replace", Option::Replace, OptionValue::None, "",
+                               "replace a data source of that name that is stored (its keys go\n"
+                               "back to the defaults, another driver's data source is taken over)\n"};
+
+constexpr std::array kAddOptions{kRequestSystem, kRequestUser, kDialog, kSilent, kFrom, kReplace};
 constexpr std::array kRequestOptions{kRequestSystem, kRequestUser, kDialog, kSilent};
 constexpr std::array kListOptions{
     OptionEntry{"--user", Option::User, OptionValue::None, "", "only the user's data sources\n"},
@@ -36,7 +40,7 @@ constexpr std::array kListOptions{
 constexpr std::array kRegisterOptions{
     OptionEntry{"--lib-dir", Option::LibDir, OptionValue::Folder, "DIR",
                 "folder of libtalsetup.so and the components (default: the\n"
-                "installed lib/kestrine beside this program's bin folder)\n"},
+                "installed library folder, found from this program's folder)\n"},
     kOdbcinstDir,
 };
 constexpr std::array kUnregisterOptions{kOdbcinstDir};
@@ -47,7 +51,9 @@ constexpr std::array kVerbs{
               "       kestrine-dsn add [--system] --from FILE\n",
               "Adds the data source NAME. In a terminal the DSN Setup dialog opens, filled from NAME\n"
               "and the attributes; NAME may then be left out. Without a terminal (or with --silent)\n"
-              "the data source is added as given, and DBQ is needed.\n",
+              "the data source is added as given, and DBQ is needed. A data source of that name that\n"
+              "is stored is left alone (exit 1) unless --replace is given; an add that would store\n"
+              "what is stored already says \"unchanged\" (exit 0).\n",
               kAddOptions, true,
               "  kestrine-dsn add Demo DBQ=DEMODATA \"Description=Demonstration data\"\n"
               "  kestrine-dsn add --silent --system Shared DBQ=DEMODATA OpenMode=1\n"
@@ -80,6 +86,8 @@ constexpr std::array kVerbs{
               "Removes the two drivers' entries from unixODBC's odbcinst.ini (each entry goes when\n"
               "its usage count reaches 0). Data sources are left as they are.\n",
               kUnregisterOptions, false, ""},
+    VerbEntry{Verb::Version, "version", "print the version", "Usage: kestrine-dsn version\n",
+              "Prints the version of kestrine-dsn (also -V and --version).\n", {}, false, ""},
 };
 
 constexpr std::array kAttributes{
@@ -91,7 +99,7 @@ constexpr std::array kAttributes{
     AttributeEntry{"ReplicationSystem", "Yes when replication uses the data source"},
 };
 
-constexpr std::array<std::string_view, 3> kCommandWords{"help", "--help", "--version"};
+constexpr std::array<std::string_view, 4> kCommandWords{"help", "--help", "--version", "-V"};
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "command_line.h"
+#include "odbc_ini.h"
 
 #include <optional>
 #include <string>
@@ -16,10 +17,15 @@ struct ListedDsn {
     std::string database;
     std::string description;
     std::string driver;
+    std::vector<IniKey> keys;  // every key, as `odbcinst -q -s -n` shows them
 };
 
-// How much of each data source to read: every installer read parses the whole odbc.ini.
 enum class ListDetail { NamesOnly, Everything };
+
+// The keys of the data source `name` as the installer lists them (SQLGetPrivateProfileString with
+// no key): those of the first section of that name, up to an empty key, each with the value a
+// read of it answers (a repeated key: its first value).
+std::vector<IniKey> DataSourceKeys(const OdbcIni& ini, std::string_view name);
 
 // The data sources of this driver in the odbc.ini files of `scope` (`Both`: the user's first).
 // With `NamesOnly`, only `name`, `scope` and `driver` are filled.

@@ -57,7 +57,8 @@ void PrintCommandHelp(std::ostream& out) {
         out << "  " << verb.name << std::string(column - verb.name.size() - 2, ' ') << verb.summary << "\n";
     out << "\n"
            "  kestrine-dsn VERB --help   the help of one verb\n"
-           "  kestrine-dsn --version     the version\n"
+           "  kestrine-dsn help VERB     the same\n"
+           "  kestrine-dsn --version     the version (also -V and version)\n"
            "\n"
            "Exit status: "
         << kDone << " done, " << kFailed << " refused or failed (the reasons are printed), " << kUsage

@@ -130,6 +130,50 @@ TEST(Tools, RegisterAndUnregisterInAGivenFolder) {
     EXPECT_TRUE(HasLineStartingWith(nowhere.err, "kestrine-dsn: there is no folder ")) << Describe(nowhere);
 }
 
+// Run again, register says the drivers were registered and how many installations use them now;
+// unregister with nothing registered says so, and both leave the file as unixODBC keeps it.
+TEST(Tools, RegisterAgainAndUnregisterNothingSaySo) {
+    OdbcSandbox sandbox;
+    const fs::path folder = sandbox.Root() / "elsewhere";
+    fs::create_directories(folder);
+    const std::string where = " --odbcinst-dir " + folder.string();
+    const std::string registerLine = kTool + " register --lib-dir " + testenv::BuildLibDir() + where;
+    ASSERT_EQ(Shell(sandbox, registerLine).status, kDone);
+    auto again = Shell(sandbox, registerLine);
+    EXPECT_EQ(again.status, kDone) << Describe(again);
+    EXPECT_EQ(again.out,
+              "\"Kestrine ODBC Engine Interface\" was registered already; 2 installations use it now\n"
+              "\"Kestrine ODBC Client Interface\" was registered already; 2 installations use it now\n");
+    for (int count = 0; count < 2; ++count) ASSERT_EQ(Shell(sandbox, kTool + " unregister" + where).status, kDone);
+    const std::string emptied = testenv::ReadFile(folder / "odbcinst.ini");
+    auto nothing = Shell(sandbox, kTool + " unregister" + where);
+    EXPECT_EQ(nothing.status, kDone) << Describe(nothing);
+    EXPECT_EQ(nothing.out,
+              "\"Kestrine ODBC Engine Interface\" is not registered; nothing to unregister\n"
+              "\"Kestrine ODBC Client Interface\" is not registered; nothing to unregister\n");
+    EXPECT_EQ(nothing.err, "");
+    EXPECT_EQ(testenv::ReadFile(folder / "odbcinst.ini"), emptied);
+}
+
+// An installed kestrine-dsn finds the libraries where the same installation put them.
+TEST(Tools, RegisterFindsTheLibrariesOfItsInstallation) {
+    OdbcSandbox sandbox;
+    const fs::path prefix = sandbox.Root() / "prefix with blank";
+    auto installed = Shell(sandbox, "cmake --install '" + std::string(TALSETUP_BUILD_DIR) + "' --prefix '" +
+                                        prefix.string() + "'");
+    ASSERT_EQ(installed.status, kDone) << Describe(installed);
+    fs::path setup;
+    for (const auto& entry : fs::recursive_directory_iterator(prefix))
+        if (entry.path().filename() == "libtalsetup.so") setup = entry.path();
+    ASSERT_FALSE(setup.empty());
+    const fs::path folder = sandbox.Root() / "etc2";
+    fs::create_directories(folder);
+    auto registered = Shell(sandbox, "'" + (prefix / "bin" / "kestrine-dsn").string() + "' register --odbcinst-dir '" +
+                                         folder.string() + "'");
+    ASSERT_EQ(registered.status, kDone) << Describe(registered);
+    EXPECT_EQ((*OdbcSandbox::ReadSection(folder / "odbcinst.ini", odbcenv::kDriver))["Setup"], setup.string());
+}
+
 TEST(Tools, RegisterRefusesAFolderWithoutTheLibrary) {
     OdbcSandbox sandbox;
     for (const std::string& program : {kBin + "/talsetup-register", kTool + " register"}) {
@@ -241,6 +285,12 @@ TEST_P(SilentRefusal, ExitsOneWithTheReasonAndWritesNothing) {
     EXPECT_TRUE(HasLine(run.err, row.headline)) << Describe(run);
     // Each line is one installer record in plain words: a message box's line breaks are gone.
     EXPECT_FALSE(HasLine(run.err, "kestrine-dsn: the setup library gave no reason")) << Describe(run);
+    std::istringstream lines(run.err);
+    std::vector<std::string> seen;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), line), 0) << "told twice: " << line;
+        seen.push_back(line);
+    }
     if (row.reason != nullptr) {
         EXPECT_TRUE(HasLineStartingWith(run.err, row.reason)) << Describe(run);
     }
@@ -306,22 +356,102 @@ TEST(Tools, ConfigureAndRemoveTouchOnlyAStoredDataSourceOfThisDriver) {
     EXPECT_TRUE(OdbcSandbox::ReadSection(sandbox.UserIni(), "Keep"));
 }
 
-// The two mistakes of a first try, whose installer reasons name neither, are told as such.
-TEST(Tools, AnUnregisteredDriverAndAMissingSystemFileAreNamed) {
+// An add of a stored name replaces nothing unless told to: the same keys again are "unchanged"
+// (exit 0, so that a script may run it again), other keys or another driver's data source are
+// refused naming the scope and that driver, and --replace replaces.
+TEST(Tools, AddNeverReplacesAStoredDataSourceSilently) {
+    OdbcSandbox sandbox;
+    testenv::WriteFile(sandbox.UserIni(), "[Payroll]\nDriver=Another Driver\nDBQ=pay\nPassword=secret\n");
+    ASSERT_EQ(Shell(sandbox, kTool + " add Sales DBQ=DEMODATA OpenMode=read-only Description=Figures").status, kDone);
+    const std::string stored = BothIniFiles(sandbox);
+    struct Case {
+        const char* arguments;  // after "kestrine-dsn add"
+        int status;
+        const char* out;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"Sales DBQ=DEMODATA OpenMode=1 Description=Figures", kDone, "Data source \"Sales\" unchanged\n", ""},
+        {"SALES dbq=DEMODATA openmode=Read-Only Description=Figures", kDone, "Data source \"SALES\" unchanged\n", ""},
+        // The defaults an add would give the keys not named differ from what is stored.
+        {"Sales DBQ=DEMODATA", kFailed, "",
+         "kestrine-dsn: the data source \"Sales\" was not added: it is stored in the user odbc.ini; configure "
+         "changes it, --replace replaces it\n"},
+        {"Sales DBQ=DEMODATA OpenMode=1 Description=Other", kFailed, "",
+         "kestrine-dsn: the data source \"Sales\" was not added: it is stored in the user odbc.ini; configure "
+         "changes it, --replace replaces it\n"},
+        {"payroll DBQ=DEMODATA", kFailed, "",
+         "kestrine-dsn: the data source \"payroll\" was not added: it is stored in the user odbc.ini for the "
+         "driver \"Another Driver\"; --replace replaces it\n"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.arguments);
+        auto run = Shell(sandbox, kTool + " add " + row.arguments);
+        EXPECT_EQ(run.status, row.status) << Describe(run);
+        EXPECT_EQ(run.out, row.out);
+        EXPECT_EQ(run.err, row.err);
+        EXPECT_EQ(BothIniFiles(sandbox), stored);
+    }
+    // The same holds for each section of a file.
+    const fs::path file = sandbox.Root() / "again.ini";
+    testenv::WriteFile(file, "[Sales]\nDBQ=DEMODATA\nOpenMode=1\nDescription=Figures\n[Payroll]\nDBQ=DEMODATA\n");
+    auto fromFile = Shell(sandbox, kTool + " add --from '" + file.string() + "'");
+    EXPECT_EQ(fromFile.status, kFailed) << Describe(fromFile);
+    EXPECT_EQ(fromFile.out, "Data source \"Sales\" unchanged\n");
+    EXPECT_TRUE(HasLineStartingWith(fromFile.err, "kestrine-dsn: the data source \"Payroll\" was not added: it is "
+                                                  "stored in the user odbc.ini for the driver \"Another Driver\""))
+        << Describe(fromFile);
+    EXPECT_EQ(BothIniFiles(sandbox), stored);
+
+    auto replaced = Shell(sandbox, kTool + " add --replace Sales DBQ=DEMODATA");
+    EXPECT_EQ(replaced.status, kDone) << Describe(replaced);
+    auto sales = OdbcSandbox::ReadSection(sandbox.UserIni(), "Sales");
+    EXPECT_EQ((*sales)["OpenMode"], "0");
+    EXPECT_EQ((*sales)["Description"], odbcenv::kDriver);
+    auto taken = Shell(sandbox, kTool + " add --replace Payroll DBQ=DEMODATA");
+    EXPECT_EQ(taken.status, kDone) << Describe(taken);
+    EXPECT_EQ(Shell(sandbox, kTool + " list --names").out, "Sales\nPayroll\n");
+}
+
+// OpenMode is stored as the number the setup library and the dialogs read, whether given by
+// number or by name.
+TEST(Tools, OpenModeByNumberOrName) {
+    OdbcSandbox sandbox;
+    const std::pair<const char*, const char*> cases[] = {
+        {"normal", "0"}, {"Read-Only", "1"}, {"ACCELERATED", "-1"}, {"exclusive", "-4"}, {"-4", "-4"}, {"1", "1"}};
+    for (const auto& [given, stored] : cases) {
+        SCOPED_TRACE(given);
+        auto run = Shell(sandbox, kTool + " add --replace Moded DBQ=DEMODATA OpenMode=" + given);
+        ASSERT_EQ(run.status, kDone) << Describe(run);
+        EXPECT_EQ((*OdbcSandbox::ReadSection(sandbox.UserIni(), "Moded"))["OpenMode"], stored);
+        auto configured = Shell(sandbox, kTool + " configure --silent Moded OpenMode=" + std::string(given));
+        ASSERT_EQ(configured.status, kDone) << Describe(configured);
+        EXPECT_EQ((*OdbcSandbox::ReadSection(sandbox.UserIni(), "Moded"))["OpenMode"], stored);
+    }
+}
+
+// The two mistakes of a first try, whose installer reasons name neither, are checked by the
+// command first and told alone, for every request on the data sources.
+TEST(Tools, AnUnregisteredDriverAndAMissingSystemFileAreTheOneReason) {
     OdbcSandbox sandbox;
     fs::remove(sandbox.SystemIni());
+    const std::string noSystemFile =
+        ": the system odbc.ini " + sandbox.SystemIni().string() + " does not exist; kestrine-dsn register makes it\n";
     auto system = Shell(sandbox, kTool + " add --system --silent Sys DBQ=DEMODATA");
     EXPECT_EQ(system.status, kFailed) << Describe(system);
-    EXPECT_TRUE(HasLine(system.err, "kestrine-dsn: the system odbc.ini " + sandbox.SystemIni().string() +
-                                        " does not exist; kestrine-dsn register makes it"))
-        << Describe(system);
+    EXPECT_EQ(system.err, "kestrine-dsn: the system data source \"Sys\" was not added" + noSystemFile);
+    auto configure = Shell(sandbox, kTool + " configure --system --silent Sys Description=x");
+    EXPECT_EQ(configure.err, "kestrine-dsn: the system data source \"Sys\" was not configured" + noSystemFile);
+    testenv::WriteFile(sandbox.Root() / "one.ini", "[One]\nDBQ=DEMODATA\n");
+    auto fromFile = Shell(sandbox, kTool + " add --system --from '" + (sandbox.Root() / "one.ini").string() + "'");
+    EXPECT_EQ(fromFile.status, kFailed) << Describe(fromFile);
+    EXPECT_EQ(fromFile.err, "kestrine-dsn: " + (sandbox.Root() / "one.ini").string() + " was not added" + noSystemFile);
 
     fs::remove(sandbox.Root() / "etc" / "odbcinst.ini");
     auto user = Shell(sandbox, kTool + " add --silent Mine DBQ=DEMODATA");
     EXPECT_EQ(user.status, kFailed) << Describe(user);
-    EXPECT_TRUE(HasLine(user.err, "kestrine-dsn: the driver \"Kestrine ODBC Engine Interface\" is not registered "
-                                  "with unixODBC; kestrine-dsn register does so"))
-        << Describe(user);
+    EXPECT_EQ(user.err, "kestrine-dsn: the data source \"Mine\" was not added: the driver \"Kestrine ODBC Engine "
+                        "Interface\" is not registered with unixODBC; kestrine-dsn register does so\n");
     EXPECT_FALSE(fs::exists(sandbox.SystemIni()));
     EXPECT_FALSE(OdbcSandbox::ReadSection(sandbox.UserIni(), "Mine"));
 }
@@ -503,7 +633,13 @@ INSTANTIATE_TEST_SUITE_P(
                            "Description"},
         SectionRefusalCase{"CarriageReturnInAValue", "[Split]\nDBQ=DEMODATA\nDescription=a\rOpenMode=1\n",
                            "[Split] was not added: line 5 holds a control character (a carriage return) in the "
-                           "value of Description"}),
+                           "value of Description"},
+        SectionRefusalCase{"UnknownKey", "[Bogus]\nDBQ=DEMODATA\n\nColour = blue\n",
+                           "[Bogus] was not added: line 6: unknown key \"Colour\"; the keys are Description, DBQ, "
+                           "OpenMode, TranslationDLL, TranslationOption, ReplicationSystem"},
+        SectionRefusalCase{"OpenModeOutOfRange", "[Mode]\nDBQ=DEMODATA\nOpenMode=7\n",
+                           "[Mode] was not added: line 5: OpenMode \"7\" is none of 0 (normal), 1 (read-only), -1 "
+                           "(accelerated), -4 (exclusive)"}),
     [](const testing::TestParamInfo<SectionRefusalCase>& info) { return std::string(info.param.label); });
 
 // A file that cannot be read whole adds nothing, not even its sections before the fault: a line
@@ -582,6 +718,7 @@ constexpr const char* kReadBack =
     " | python3 -c 'import json,sys\n"
     "for d in json.load(sys.stdin.buffer):\n"
     "    d.pop(\"driver\")\n"
+    "    d.pop(\"keys\")\n"
     "    print(json.dumps(d, sort_keys=True))'";
 
 TEST(Tools, ListJsonIsReadBackByAScript) {
@@ -606,6 +743,16 @@ TEST(Tools, ListJsonIsReadBackByAScript) {
 
     auto names = Shell(sandbox, kTool + " list --user --names");
     EXPECT_EQ(names.out, "Alpha\nHand Made\n");
+
+    // Each data source's keys, in file order, another tool's keys among them.
+    auto keys = Shell(sandbox, kTool + " list --user --json | python3 -c 'import json,sys\n"
+                                       "for d in json.load(sys.stdin): print(json.dumps(d[\"keys\"]))'");
+    EXPECT_EQ(keys.out,
+              R"({"Driver": ")" + testenv::BuildLibDir() + R"(/libtalclidr.so", "Description": "Say \"hi\" \\ ok", )"
+              R"("DBQ": "DEMODATA", "OpenMode": "0", "TranslationDLL": "", "TranslationOption": ""})" "\n"
+              R"({"Driver": "Kestrine ODBC Engine Interface", "DBQ": "DEMODATA", )"
+              R"("Description": "tab\there \ufffd end \u009b[2J \ufffd"})" "\n")
+        << Describe(keys);
 
     auto table = Shell(sandbox, kTool + " list");
     EXPECT_TRUE(HasLineStartingWith(table.out, "NAME       SCOPE   DATABASE  DESCRIPTION")) << table.out;
@@ -653,13 +800,25 @@ TEST(Tools, UsageErrorsExitTwoAndTouchNothing) {
     const std::pair<const char*, const char*> cases[] = {
         {"", "kestrine-dsn: no command given"},
         {"frobnicate X", "kestrine-dsn: unknown command \"frobnicate\""},
-        {"help frobnicate", "kestrine-dsn: help takes one command name"},
+        {"help frobnicate", "kestrine-dsn: there is no verb \"frobnicate\"; the verbs are add, configure, remove, "
+                            "list, register, unregister, version"},
+        {"help add list", "kestrine-dsn: help takes one verb"},
         {"add --silent", "kestrine-dsn: NAME is needed without the dialog"},
         {"add --dialog --silent X DBQ=DEMODATA", "kestrine-dsn: --dialog and --silent exclude each other"},
         {"add --system --user X DBQ=DEMODATA", "kestrine-dsn: --system and --user exclude each other"},
         {"add X DBQ", "kestrine-dsn: \"DBQ\" is not KEY=VALUE"},
         {"add X =DEMODATA", "kestrine-dsn: \"=DEMODATA\" has no key"},
         {"add X DSN=Y", "kestrine-dsn: give the data source's name as NAME, not as DSN="},
+        {"add X DBQ=DEMODATA Bogus=1", "kestrine-dsn: unknown key \"Bogus\"; the keys are Description, DBQ, "
+                                       "OpenMode, TranslationDLL, TranslationOption, ReplicationSystem"},
+        {"configure X Password=secret", "kestrine-dsn: unknown key \"Password\"; the keys are Description, DBQ, "
+                                        "OpenMode, TranslationDLL, TranslationOption, ReplicationSystem"},
+        {"add X DBQ=DEMODATA OpenMode=7", "kestrine-dsn: OpenMode \"7\" is none of 0 (normal), 1 (read-only), "
+                                          "-1 (accelerated), -4 (exclusive)"},
+        {"configure X OpenMode=abc", "kestrine-dsn: OpenMode \"abc\" is none of 0 (normal), 1 (read-only), "
+                                     "-1 (accelerated), -4 (exclusive)"},
+        {"add --replace --dialog X", "kestrine-dsn: --replace adds without dialogs; --dialog does not go with it"},
+        {"configure --replace X", "kestrine-dsn: unknown option --replace for configure"},
         {"add --bogus X", "kestrine-dsn: unknown option --bogus for add"},
         {"add --from", "kestrine-dsn: --from needs a value"},
         {"add --from f.ini X", "kestrine-dsn: --from takes its data sources from the file, not from NAME or KEY=VALUE"},
@@ -684,11 +843,11 @@ TEST(Tools, UsageErrorsExitTwoAndTouchNothing) {
 
 TEST(Tools, HelpOnEveryVerbAndTheVersion) {
     OdbcSandbox sandbox;
-    for (const std::string verb : {"add", "configure", "remove", "list", "register", "unregister"}) {
+    for (const std::string verb : {"add", "configure", "remove", "list", "register", "unregister", "version"}) {
         for (const std::string& arguments : {verb + " --help", verb + " -h", "help " + verb}) {
             auto run = Shell(sandbox, kTool + " " + arguments);
             EXPECT_EQ(run.status, kDone) << arguments;
-            EXPECT_EQ(run.out.rfind("Usage: kestrine-dsn " + verb + " ", 0), 0u) << arguments << "\n" << run.out;
+            EXPECT_EQ(run.out.rfind("Usage: kestrine-dsn " + verb, 0), 0u) << arguments << "\n" << run.out;
             EXPECT_EQ(run.err, "");
         }
     }
@@ -698,6 +857,17 @@ TEST(Tools, HelpOnEveryVerbAndTheVersion) {
     auto version = Shell(sandbox, kTool + " --version");
     EXPECT_EQ(version.status, kDone);
     EXPECT_EQ(version.out.rfind("kestrine-dsn ", 0), 0u) << version.out;
+    for (const char* spelling : {" -V", " version"}) {
+        auto again = Shell(sandbox, kTool + spelling);
+        EXPECT_EQ(again.status, kDone) << spelling;
+        EXPECT_EQ(again.out, version.out) << spelling;
+    }
+    // What cannot be written whole is a failure, with the reason.
+    for (const char* arguments : {" --help", " help add", " -V", " list"}) {
+        auto full = Shell(sandbox, kTool + arguments + " >/dev/full");
+        EXPECT_EQ(full.status, kFailed) << arguments;
+        EXPECT_EQ(full.err, "kestrine-dsn: the output could not be written: No space left on device\n") << arguments;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -723,11 +893,15 @@ TEST(Tools, BashCompletesVerbsOptionsNamesAndKeys) {
     ASSERT_EQ(Shell(sandbox, kTool + " add Mine DBQ=DEMODATA").status, kDone);
     ASSERT_EQ(Shell(sandbox, kTool + " add --system Shared DBQ=DEMODATA").status, kDone);
     // A name another tool wrote: completion offers it quoted and never runs it.
+    // A section written twice is offered once.
     testenv::WriteFile(sandbox.UserIni(), testenv::ReadFile(sandbox.UserIni()) + "\n[$(touch PWNED)]\nDriver=" +
-                                              odbcenv::kDriver + "\nDBQ=DEMODATA\n");
+                                              odbcenv::kDriver + "\nDBQ=DEMODATA\n[Mine]\nDriver=" +
+                                              odbcenv::kDriver + "\n");
+    // Only the names of the scope given, the user's by default.
     auto run = Complete(sandbox, "complete_words kestrine-dsn con\n"
                                  "complete_words kestrine-dsn configure ''\n"
                                  "complete_words kestrine-dsn remove --system ''\n"
+                                 "complete_words kestrine-dsn configure --user ''\n"
                                  "complete_words kestrine-dsn configure M\n"
                                  "complete_words kestrine-dsn configure Mine D\n"
                                  "complete_words kestrine-dsn add New DBQ = DEMODATA Open\n"
@@ -737,8 +911,9 @@ TEST(Tools, BashCompletesVerbsOptionsNamesAndKeys) {
     EXPECT_FALSE(fs::exists(sandbox.Root() / "PWNED"));
     EXPECT_EQ(run.out,
               "configure\n"
-              "My\\ Data Mine \\$\\(touch\\ PWNED\\) Shared\n"
+              "My\\ Data Mine \\$\\(touch\\ PWNED\\)\n"
               "Shared\n"
+              "My\\ Data Mine \\$\\(touch\\ PWNED\\)\n"
               "My\\ Data Mine\n"
               "Description= DBQ=\n"
               "OpenMode=\n"
