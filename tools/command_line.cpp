@@ -16,7 +16,7 @@ class VerbParser {
 public:
     VerbParser(Verb verb, const std::vector<std::string_view>& arguments) : arguments_(arguments) {
         command_.verb = verb;
-        command_.scope = verb == Verb::List ? Scope::Both : Scope::User;
+        command_.scope = verb == Verb::List || verb == Verb::Show ? Scope::Both : Scope::User;
     }
 
     ParsedCommandLine Parse() {
@@ -92,6 +92,8 @@ private:
             case Option::Replace: return command_.replace = true;
             case Option::Json: return command_.json = true;
             case Option::Names: return command_.namesOnly = true;
+            case Option::Check: return command_.check = true;
+            case Option::Prune: return command_.prune = true;
             case Option::LibDir: return TakeValue(name, argument, command_.libDir);
             case Option::OdbcinstDir: return TakeValue(name, argument, command_.odbcinstDir);
         }
@@ -99,6 +101,17 @@ private:
     }
 
     bool TakePositionals(const std::vector<std::string_view>& positionals) {
+        if (command_.verb == Verb::Show || command_.verb == Verb::Apply) {
+            const char* what = command_.verb == Verb::Show ? "NAME" : "FILE";
+            if (positionals.empty()) return Fail(std::string(VerbName(command_.verb)) + " needs " + what);
+            if (positionals.size() > 1)
+                return Fail("unexpected argument \"" + std::string(positionals[1]) + "\"");
+            if (command_.verb == Verb::Show)
+                command_.name = std::string(positionals.front());
+            else
+                command_.fromFile = std::string(positionals.front());
+            return true;
+        }
         if (!IsDsnRequest(command_.verb)) {
             if (!positionals.empty())
                 return Fail("unexpected argument \"" + std::string(positionals.front()) + "\"");

@@ -9,7 +9,7 @@
 
 namespace kstr::tools {
 
-enum class Verb { Add, Configure, Remove, List, Register, Unregister, Version };
+enum class Verb { Add, Configure, Remove, List, Show, Apply, Register, Unregister, Version };
 
 // Which odbc.ini files a verb works on. `Both` only for list; the others default to `User`.
 enum class Scope { Both, User, System };
@@ -24,9 +24,11 @@ struct Command {
     Interaction interaction = Interaction::Auto;
     std::optional<std::string> name;
     std::vector<std::string> attributes;  // "KEY=VALUE", as given
-    std::optional<std::string> fromFile;  // add --from FILE
+    std::optional<std::string> fromFile;  // add --from FILE, apply FILE
     bool replace = false;                 // add --replace
-    bool json = false;                    // list --json
+    bool check = false;                   // apply --check
+    bool prune = false;                   // apply --prune
+    bool json = false;                    // list --json, show --json
     bool namesOnly = false;               // list --names
     std::optional<std::string> libDir;      // register --lib-dir
     std::optional<std::string> odbcinstDir; // register/unregister --odbcinst-dir

@@ -37,6 +37,19 @@ constexpr std::array kListOptions{
                 "description and driver\n"},
     OptionEntry{"--names", Option::Names, OptionValue::None, "", "only the names, one a line\n"},
 };
+constexpr std::array kShowOptions{
+    OptionEntry{"--user", Option::User, OptionValue::None, "", "only the user's odbc.ini\n"},
+    OptionEntry{"--system", Option::System, OptionValue::None, "", "only the system odbc.ini\n"},
+    OptionEntry{"--json", Option::Json, OptionValue::None, "",
+                "a JSON object with the keys name, scope, database, description,\n"
+                "driver and keys (every key of the data source)\n"},
+};
+constexpr std::array kApplyOptions{
+    OptionEntry{"--check", Option::Check, OptionValue::None, "", "write nothing; print what would be done\n"},
+    OptionEntry{"--prune", Option::Prune, OptionValue::None, "",
+                "remove the driver's data sources that the file does not name\n"},
+    OptionEntry{"--system", Option::System, OptionValue::None, "", "the system data sources (default: the user's)\n"},
+};
 constexpr std::array kRegisterOptions{
     OptionEntry{"--lib-dir", Option::LibDir, OptionValue::Folder, "DIR",
                 "folder of libtalsetup.so and the components (default: the\n"
@@ -75,6 +88,22 @@ constexpr std::array kVerbs{
               "Shows the data sources of the \"Kestrine ODBC Engine Interface\" driver: name, scope\n"
               "(user or system), named database and description, as unixODBC's installer reads them.\n",
               kListOptions, false, "  kestrine-dsn list --json | python3 -m json.tool\n"},
+    VerbEntry{Verb::Show, "show", "print every key of one data source",
+              "Usage: kestrine-dsn show NAME [--system|--user] [--json]\n",
+              "Prints every key of the data source NAME as unixODBC's installer reads it, in the form\n"
+              "odbcinst -q -s -n prints: \"[NAME]\", then one KEY=VALUE a line. Without --user or\n"
+              "--system the user's odbc.ini is looked in first, then the system one.\n",
+              kShowOptions, false, "  kestrine-dsn show Demo --json\n"},
+    VerbEntry{Verb::Apply, "apply", "make the driver's data sources what a file says",
+              "Usage: kestrine-dsn apply FILE [--check] [--prune] [--system]\n",
+              "Makes the driver's data sources of one scope what FILE (\"-\": standard input) says, in\n"
+              "the form of add --from: adds the ones missing, configures only the keys that differ,\n"
+              "and with --prune removes the driver's data sources the file does not name. One line\n"
+              "per data source: added, changed (the keys), unchanged, removed. Each data source is\n"
+              "one request to the setup library, done whole or not at all. Exit status: 0 nothing\n"
+              "changed (or would), 3 something changed (or would, with --check), 1 a refusal.\n",
+              kApplyOptions, false,
+              "  kestrine-dsn apply --check fleet.ini; kestrine-dsn apply fleet.ini\n"},
     VerbEntry{Verb::Register, "register", "register the drivers with unixODBC (odbcinst.ini)",
               "Usage: kestrine-dsn register [--lib-dir DIR] [--odbcinst-dir DIR]\n",
               "Registers the drivers \"Kestrine ODBC Engine Interface\" (its Setup and Setup64 keys\n"

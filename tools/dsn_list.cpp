@@ -17,49 +17,59 @@ void AppendScope(std::vector<ListedDsn>& list, Scope scope, ListDetail detail, c
     for (const auto& name : ini.SectionNames()) {
         std::string driver = ini.Value(name, "Driver").value_or("");
         if (!identity.IsThisDriver(driver)) continue;
-        ListedDsn dsn{name, scope, {}, {}, driver, {}};
-        if (detail == ListDetail::Everything) {
-            dsn.database = ini.Value(name, "DBQ").value_or("");
-            dsn.description = ini.Value(name, "Description").value_or("");
-            dsn.keys = DataSourceKeys(ini, name);
-        }
-        list.push_back(std::move(dsn));
+        if (detail == ListDetail::Everything)
+            list.push_back(DescribeDataSource(ini, name, scope));
+        else
+            list.push_back({name, scope, {}, {}, driver, {}});
     }
 }
 
 const char* ScopeName(Scope scope) { return scope == Scope::System ? "system" : "user"; }
 
+}  // namespace
+
+void AppendDsnJson(std::string& out, const ListedDsn& dsn) {
+    out += "{";
+    const std::pair<const char*, std::string_view> fields[] = {{"name", dsn.name},
+                                                               {"scope", ScopeName(dsn.scope)},
+                                                               {"database", dsn.database},
+                                                               {"description", dsn.description},
+                                                               {"driver", dsn.driver}};
+    bool first = true;
+    for (const auto& [key, value] : fields) {
+        out += first ? "\"" : ", \"";
+        first = false;
+        out += key;
+        out += "\": ";
+        AppendJsonString(out, value);
+    }
+    out += ", \"keys\": {";
+    std::vector<std::string_view> written;
+    for (const IniKey& key : dsn.keys) {
+        // A JSON object names each member once.
+        if (std::any_of(written.begin(), written.end(), [&](std::string_view seen) { return EqualsNoCase(seen, key.name); }))
+            continue;
+        out += written.empty() ? "" : ", ";
+        written.push_back(key.name);
+        AppendJsonString(out, key.name);
+        out += ": ";
+        AppendJsonString(out, key.value);
+    }
+    out += "}}";
+}
+
+ListedDsn DescribeDataSource(const OdbcIni& ini, const std::string& name, Scope scope) {
+    return {name, scope, ini.Value(name, "DBQ").value_or(""), ini.Value(name, "Description").value_or(""),
+            ini.Value(name, "Driver").value_or(""), DataSourceKeys(ini, name)};
+}
+
+namespace {
+
 std::string Json(const std::vector<ListedDsn>& list) {
     std::string out = "[";
     for (size_t i = 0; i < list.size(); ++i) {
-        const ListedDsn& dsn = list[i];
-        out += i == 0 ? "\n  {" : ",\n  {";
-        const std::pair<const char*, std::string_view> fields[] = {{"name", dsn.name},
-                                                                   {"scope", ScopeName(dsn.scope)},
-                                                                   {"database", dsn.database},
-                                                                   {"description", dsn.description},
-                                                                   {"driver", dsn.driver}};
-        bool first = true;
-        for (const auto& [key, value] : fields) {
-            out += first ? "\"" : ", \"";
-            first = false;
-            out += key;
-            out += "\": ";
-            AppendJsonString(out, value);
-        }
-        out += ", \"keys\": {";
-        std::vector<std::string_view> written;
-        for (const IniKey& key : dsn.keys) {
-            // A JSON object names each member once.
-            if (std::any_of(written.begin(), written.end(), [&](std::string_view seen) { return EqualsNoCase(seen, key.name); }))
-                continue;
-            out += written.empty() ? "" : ", ";
-            written.push_back(key.name);
-            AppendJsonString(out, key.name);
-            out += ": ";
-            AppendJsonString(out, key.value);
-        }
-        out += "}}";
+        out += i == 0 ? "\n  " : ",\n  ";
+        AppendDsnJson(out, list[i]);
     }
     out += list.empty() ? "]\n" : "\n]\n";
     return out;

@@ -36,6 +36,13 @@ std::vector<ListedDsn> ListDataSources(Scope scope, ListDetail detail);
 // whatever the case of its name, as its writes do.
 std::optional<std::string> StoredDriver(Scope scope, const std::string& name);
 
+// Everything a data source's section says, as the installer would read it.
+ListedDsn DescribeDataSource(const OdbcIni& ini, const std::string& name, Scope scope);
+
+// One data source as a JSON object: name, scope, database, description, driver, and keys (each
+// key once, with the value a read of it answers).
+void AppendDsnJson(std::string& out, const ListedDsn& dsn);
+
 // Prints the list as `command` asks (table, --json or --names); returns the exit status.
 int RunList(const Command& command);
 

@@ -32,14 +32,6 @@ namespace {
 // with an installer error where no dialog can be shown.
 const HWND kAskTheUser = reinterpret_cast<HWND>(1);
 
-struct DsnRequest {
-    Verb verb = Verb::Add;
-    Scope scope = Scope::User;
-    bool dialog = false;
-    std::optional<std::string> name;
-    std::vector<std::string> attributes;  // "KEY=VALUE"
-    bool replace = false;
-};
 
 WORD RequestCode(Verb verb, Scope scope) {
     const bool system = scope == Scope::System;
@@ -82,6 +74,8 @@ std::string Subject(const DsnRequest& request) {
 
 const char* ScopeName(Scope scope) { return scope == Scope::System ? "system" : "user"; }
 
+}  // namespace
+
 // What the command can see for itself before a request: unixODBC's own reasons for these two
 // say neither (an unregistered driver is "error 1", and a missing system odbc.ini makes the
 // setup library's write fail as if the name were refused).
@@ -98,6 +92,8 @@ std::optional<std::string> SetupMistake(Scope scope) {
     return std::nullopt;
 }
 
+namespace {
+
 void ReportFailure(const DsnRequest& request) {
     std::cout.flush();
     std::cerr << "kestrine-dsn: " << Subject(request) << " was not " << PastTense(request.verb) << "\n";
@@ -111,19 +107,24 @@ void ReportFailure(const DsnRequest& request) {
     if (lines.empty()) std::cerr << "kestrine-dsn: the setup library gave no reason\n";
 }
 
-bool Submit(const DsnRequest& request) {
+}  // namespace
+
+bool Submit(const DsnRequest& request, SubmitReport report) {
     std::string attributes = AttributeList(request);
     if (!SQLConfigDataSource(request.dialog ? kAskTheUser : nullptr, RequestCode(request.verb, request.scope),
                              kEngineDriverName, attributes.c_str())) {
         ReportFailure(request);
         return false;
     }
+    if (report == SubmitReport::Quiet) return true;
     std::cout << (request.scope == Scope::System ? "System data source" : "Data source");
     // In the dialog the user may have given it another name.
     if (request.name && !request.dialog) std::cout << " \"" << PrintableText(*request.name) << "\"";
     std::cout << " " << PastTense(request.verb) << "\n";
     return true;
 }
+
+namespace {
 
 // Where a name or value of the section holds a control character: it would end the entry in
 // the NUL-separated attribute list (a value "x\0DSN=Payroll" would name another data source) or
@@ -143,6 +144,8 @@ std::optional<std::string> ControlCharacterProblem(const TemplateSection& sectio
     }
     return std::nullopt;
 }
+
+}  // namespace
 
 // The request for one section of an `add --from` file, or the reason it cannot be made.
 std::optional<DsnRequest> SectionRequest(const TemplateSection& section, Scope scope, const DriverIdentity& driver,
@@ -177,6 +180,8 @@ std::optional<DsnRequest> SectionRequest(const TemplateSection& section, Scope s
     }
     return request;
 }
+
+namespace {
 
 // A configure or remove names a data source of this driver that is stored. The installer would
 // otherwise take a typing error for a new data source with no database (configure), report a
@@ -266,26 +271,52 @@ int RunDsnRequest(const Command& command, bool dialog) {
     return AddOrKeep(request, DriverIdentity()) ? kDone : kFailed;
 }
 
-int RunAddFromFile(const Command& command) {
-    const std::string shownName = PrintableText(*command.fromFile);
+std::optional<std::vector<TemplateSection>> ReadSectionsFile(const std::string& path, std::string_view nothingDone) {
+    const std::string shownName = path == "-" ? "standard input" : PrintableText(path);
     const auto refuse = [&](std::string_view problem) {
         std::cerr << "kestrine-dsn: " << shownName << " " << problem << "\n";
-        return kFailed;
+        return std::nullopt;
     };
-    std::error_code error;
-    if (std::filesystem::is_directory(*command.fromFile, error))
-        return refuse("is a folder; --from takes a file of [sections]");
-    std::ifstream in(*command.fromFile, std::ios::binary);
-    if (!in) {
-        std::cerr << "kestrine-dsn: cannot read " << shownName << ": " << std::strerror(errno) << "\n";
+    TemplateFile file;
+    if (path == "-") {
+        file = ReadTemplateFile(std::cin);
+    } else {
+        std::error_code error;
+        if (std::filesystem::is_directory(path, error)) return refuse("is a folder; a file of [sections] is needed");
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            std::cerr << "kestrine-dsn: cannot read " << shownName << ": " << std::strerror(errno) << "\n";
+            return std::nullopt;
+        }
+        file = ReadTemplateFile(in);
+    }
+    if (file.problem) return refuse("was not read: " + *file.problem + "; " + std::string(nothingDone));
+    std::vector<TemplateSection> sections;
+    for (TemplateSection& section : file.sections) {
+        // An odbc.ini copied whole holds unixODBC's own sections besides the data sources.
+        if (IsUnixOdbcSection(section.name)) {
+            std::cerr << "kestrine-dsn: the section [" << PrintableText(section.name) << "] (line " << section.line
+                      << ") was skipped: it holds unixODBC's settings, not a data source\n";
+            continue;
+        }
+        sections.push_back(std::move(section));
+    }
+    if (sections.empty()) return refuse("holds no [section] of a data source");
+    return sections;
+}
+
+bool IsUnixOdbcSection(std::string_view name) {
+    return IsReservedSection(name) || EqualsNoCase(name, "ODBC") || EqualsNoCase(name, "Default");
+}
+
+int RunAddFromFile(const Command& command) {
+    std::optional<std::vector<TemplateSection>> read = ReadSectionsFile(*command.fromFile, "no data source was added");
+    if (!read) return kFailed;
+    const std::vector<TemplateSection>& sections = *read;
+    if (std::optional<std::string> mistake = SetupMistake(command.scope)) {
+        std::cerr << "kestrine-dsn: no data source was added: " << *mistake << "\n";
         return kFailed;
     }
-    TemplateFile file = ReadTemplateFile(in);
-    if (file.problem) return refuse("was not read: " + *file.problem + "; no data source was added");
-    const std::vector<TemplateSection>& sections = file.sections;
-    if (sections.empty()) return refuse("holds no [section] to add");
-    if (std::optional<std::string> mistake = SetupMistake(command.scope))
-        return refuse("was not added: " + *mistake);
     DriverIdentity driver;
     size_t failed = 0;
     for (const auto& section : sections) {

@@ -9,7 +9,15 @@
 namespace kstr::tools {
 namespace {
 
-constexpr std::string_view kCommandUsage = "Usage: kestrine-dsn add|configure|remove|list|register|unregister ...\n";
+// "Usage: kestrine-dsn add|configure|... ...", from the table.
+const std::string& CommandUsage() {
+    static const std::string usage = [] {
+        std::string verbs;
+        for (const auto& verb : Verbs()) verbs += (verbs.empty() ? "" : "|") + std::string(verb.name);
+        return "Usage: kestrine-dsn " + verbs + " ...\n";
+    }();
+    return usage;
+}
 
 // One entry of an option list: its words, then its help from `column` on, each further line of
 // the help under the first.
@@ -62,7 +70,7 @@ void PrintCommandHelp(std::ostream& out) {
            "\n"
            "Exit status: "
         << kDone << " done, " << kFailed << " refused or failed (the reasons are printed), " << kUsage
-        << " usage error.\n";
+        << " usage error; apply: " << kChanged << " something changed.\n";
 }
 
 }  // namespace
@@ -80,6 +88,6 @@ void PrintHelp(std::ostream& out, std::optional<Verb> verb) {
             << entry.examples;
 }
 
-std::string_view UsageLine(std::optional<Verb> verb) { return verb ? VerbInfo(*verb).usage : kCommandUsage; }
+std::string_view UsageLine(std::optional<Verb> verb) { return verb ? VerbInfo(*verb).usage : CommandUsage(); }
 
 }  // namespace kstr::tools

@@ -2,8 +2,10 @@
 // unixODBC (add, configure, remove, list) and registers the drivers (register, unregister).
 #include "command_line.h"
 #include "driver_registration.h"
+#include "dsn_apply.h"
 #include "dsn_list.h"
 #include "dsn_requests.h"
+#include "dsn_show.h"
 #include "exit_status.h"
 #include "help_text.h"
 #include "interruption.h"
@@ -66,6 +68,8 @@ int Run(const Command& command) {
             return RunDsnRequest(command, dialog);
         }
         case Verb::List: return Written(RunList(command));
+        case Verb::Show: return Written(RunShow(command));
+        case Verb::Apply: return Written(RunApply(command));
         case Verb::Version: break;
         case Verb::Register:
         case Verb::Unregister:

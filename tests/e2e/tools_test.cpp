@@ -445,7 +445,7 @@ TEST(Tools, AnUnregisteredDriverAndAMissingSystemFileAreTheOneReason) {
     testenv::WriteFile(sandbox.Root() / "one.ini", "[One]\nDBQ=DEMODATA\n");
     auto fromFile = Shell(sandbox, kTool + " add --system --from '" + (sandbox.Root() / "one.ini").string() + "'");
     EXPECT_EQ(fromFile.status, kFailed) << Describe(fromFile);
-    EXPECT_EQ(fromFile.err, "kestrine-dsn: " + (sandbox.Root() / "one.ini").string() + " was not added" + noSystemFile);
+    EXPECT_EQ(fromFile.err, "kestrine-dsn: no data source was added" + noSystemFile);
 
     fs::remove(sandbox.Root() / "etc" / "odbcinst.ini");
     auto user = Shell(sandbox, kTool + " add --silent Mine DBQ=DEMODATA");
@@ -698,8 +698,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadableFileCase{"LargerThanAnyList", kBefore + ManyCommentLines(4 * 1024 * 1024 + 1), nullptr,
                            "was not read: it is larger than 4 MiB, more than a list of data sources to add; no data "
                            "source was added"},
-        UnreadableFileCase{"Folder", "", "{root}", "is a folder; --from takes a file of [sections]"},
-        UnreadableFileCase{"NoSection", "# only a comment\nDBQ=DEMODATA\n", nullptr, "holds no [section] to add"}),
+        UnreadableFileCase{"Folder", "", "{root}", "is a folder; a file of [sections] is needed"},
+        UnreadableFileCase{"NoSection", "# only a comment\nDBQ=DEMODATA\n", nullptr, "holds no [section] of a data source"}),
     [](const testing::TestParamInfo<UnreadableFileCase>& info) { return std::string(info.param.label); });
 
 // ---------------------------------------------------------------------------------------------
@@ -801,7 +801,7 @@ TEST(Tools, UsageErrorsExitTwoAndTouchNothing) {
         {"", "kestrine-dsn: no command given"},
         {"frobnicate X", "kestrine-dsn: unknown command \"frobnicate\""},
         {"help frobnicate", "kestrine-dsn: there is no verb \"frobnicate\"; the verbs are add, configure, remove, "
-                            "list, register, unregister, version"},
+                            "list, show, apply, register, unregister, version"},
         {"help add list", "kestrine-dsn: help takes one verb"},
         {"add --silent", "kestrine-dsn: NAME is needed without the dialog"},
         {"add --dialog --silent X DBQ=DEMODATA", "kestrine-dsn: --dialog and --silent exclude each other"},
@@ -843,7 +843,8 @@ TEST(Tools, UsageErrorsExitTwoAndTouchNothing) {
 
 TEST(Tools, HelpOnEveryVerbAndTheVersion) {
     OdbcSandbox sandbox;
-    for (const std::string verb : {"add", "configure", "remove", "list", "register", "unregister", "version"}) {
+    for (const std::string verb :
+         {"add", "configure", "remove", "list", "show", "apply", "register", "unregister", "version"}) {
         for (const std::string& arguments : {verb + " --help", verb + " -h", "help " + verb}) {
             auto run = Shell(sandbox, kTool + " " + arguments);
             EXPECT_EQ(run.status, kDone) << arguments;
@@ -853,7 +854,8 @@ TEST(Tools, HelpOnEveryVerbAndTheVersion) {
     }
     auto help = Shell(sandbox, kTool + " --help");
     EXPECT_EQ(help.status, kDone);
-    EXPECT_TRUE(HasLine(help.out, "Exit status: 0 done, 1 refused or failed (the reasons are printed), 2 usage error."));
+    EXPECT_TRUE(HasLine(help.out, "Exit status: 0 done, 1 refused or failed (the reasons are printed), 2 usage "
+                                  "error; apply: 3 something changed."));
     auto version = Shell(sandbox, kTool + " --version");
     EXPECT_EQ(version.status, kDone);
     EXPECT_EQ(version.out.rfind("kestrine-dsn ", 0), 0u) << version.out;
