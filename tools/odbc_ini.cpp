@@ -107,10 +107,14 @@ const IniSection* OdbcIni::Find(std::string_view name) const {
 }
 
 std::optional<std::string> OdbcIni::Value(std::string_view section, std::string_view key) const {
-    const IniSection* found = Find(section);
-    if (found == nullptr) return std::nullopt;
-    for (const IniKey& entry : found->keys)
-        if (EqualsNoCase(entry.name, key)) return entry.value;
+    // As unixODBC's seek: an empty section name looks in every section in turn, an empty key
+    // takes the first one; otherwise only the first section of the name counts.
+    for (const IniSection& candidate : sections_) {
+        if (!section.empty() && !EqualsNoCase(candidate.name, section)) continue;
+        for (const IniKey& entry : candidate.keys)
+            if (key.empty() || EqualsNoCase(entry.name, key)) return entry.value;
+        if (!section.empty()) return std::nullopt;
+    }
     return std::nullopt;
 }
 

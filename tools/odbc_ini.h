@@ -46,7 +46,8 @@ public:
     // The first section of that name, compared without regard to case; only its keys count.
     const IniSection* Find(std::string_view name) const;
 
-    // The first key of that name in the section Find gives, or nothing.
+    // The first key of that name in the section Find gives, or nothing. (An empty section name
+    // or key matches any, as for unixODBC.)
     std::optional<std::string> Value(std::string_view section, std::string_view key) const;
 
     const std::vector<IniSection>& Sections() const { return sections_; }

@@ -17,6 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using kstr::tools::kChanged;
 using kstr::tools::kDone;
 using kstr::tools::kFailed;
 using kstr::tools::kUsage;
@@ -788,6 +789,138 @@ TEST(Tools, ListOfNoDataSourcesIsAnEmptyArray) {
     auto run = Shell(sandbox, kTool + " list --json | python3 -c 'import json,sys; print(json.load(sys.stdin))'");
     EXPECT_EQ(run.status, kDone) << Describe(run);
     EXPECT_EQ(run.out, "[]\n");
+}
+
+// A real odbc.ini, copied whole, is a file to add from: unixODBC's own sections are skipped with
+// a line each, and "-" is standard input.
+TEST(Tools, AddFromARealOdbcIniOnStandardInput) {
+    OdbcSandbox sandbox;
+    const fs::path copied = sandbox.Root() / "copied.ini";
+    testenv::WriteFile(copied, "[ODBC Data Sources]\nReal = Kestrine ODBC Engine Interface\n\n[ODBC]\nTrace = No\n\n"
+                               "[Real]\nDriver = Kestrine ODBC Engine Interface\nDBQ = DEMODATA\n[default]\nx=1\n");
+    auto run = Shell(sandbox, kTool + " add --from - < '" + copied.string() + "'");
+    EXPECT_EQ(run.status, kDone) << Describe(run);
+    EXPECT_EQ(run.out, "Data source \"Real\" added\n");
+    EXPECT_EQ(run.err,
+              "kestrine-dsn: the section [ODBC Data Sources] (line 1) was skipped: it holds unixODBC's settings, not "
+              "a data source\n"
+              "kestrine-dsn: the section [ODBC] (line 4) was skipped: it holds unixODBC's settings, not a data source\n"
+              "kestrine-dsn: the section [default] (line 10) was skipped: it holds unixODBC's settings, not a data "
+              "source\n");
+    EXPECT_EQ(Shell(sandbox, "odbcinst -q -s").out, "[Real]\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// show and apply
+
+TEST(Tools, ShowFindsTheUsersThenTheSystemDataSource) {
+    OdbcSandbox sandbox;
+    testenv::WriteFile(sandbox.UserIni(), "[Mine]\nDriver=Another Driver\nTrace=Yes\n");
+    testenv::WriteFile(sandbox.SystemIni(), "[Shared]\nDriver=Kestrine ODBC Engine Interface\nDBQ=DEMODATA\n");
+    struct Case {
+        const char* arguments;  // after "kestrine-dsn show"
+        int status;
+        const char* out;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"mine", kDone, "[Mine]\nDriver=Another Driver\nTrace=Yes\n", ""},
+        {"Shared", kDone, "[Shared]\nDriver=Kestrine ODBC Engine Interface\nDBQ=DEMODATA\n", ""},
+        {"Shared --user", kFailed, "", "kestrine-dsn: there is no data source \"Shared\" in the user's odbc.ini\n"},
+        {"Mine --system", kFailed, "", "kestrine-dsn: there is no data source \"Mine\" in the system odbc.ini\n"},
+        {"Nobody", kFailed, "", "kestrine-dsn: there is no data source \"Nobody\" in the user's or the system odbc.ini\n"},
+        {"Shared --json", kDone,
+         R"({"name": "Shared", "scope": "system", "database": "DEMODATA", "description": "", )"
+         R"("driver": "Kestrine ODBC Engine Interface", "keys": {"Driver": "Kestrine ODBC Engine Interface", )"
+         R"("DBQ": "DEMODATA"}})" "\n", ""},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.arguments);
+        auto run = Shell(sandbox, kTool + " show " + row.arguments);
+        EXPECT_EQ(run.status, row.status) << Describe(run);
+        EXPECT_EQ(run.out, row.out);
+        EXPECT_EQ(run.err, row.err);
+    }
+}
+
+// A fleet's file of 50 data sources: --check tells what would change and writes nothing (3),
+// apply makes it so and says what it did (3), and then there is nothing left to do (0). Only the
+// keys that differ are configured, another tool's keys stay, and --prune removes only this
+// driver's data sources that the file does not name.
+TEST(Tools, ApplyMakesTheDataSourcesWhatTheFileSays) {
+    OdbcSandbox sandbox;
+    testenv::WriteFile(sandbox.UserIni(), "[Payroll]\nDriver=Another Driver\nDBQ=pay\n");
+    ASSERT_EQ(Shell(sandbox, kTool + " add Site07 DBQ=DEMODATA Description=old").status, kDone);
+    ASSERT_EQ(Shell(sandbox, kTool + " add Retired DBQ=DEMODATA").status, kDone);
+    // Another tool's key in a data source of ours.
+    std::string stored = testenv::ReadFile(sandbox.UserIni());
+    stored.replace(stored.find("[Site07]\n"), 9, "[Site07]\nOwner=ops\n");
+    testenv::WriteFile(sandbox.UserIni(), stored);
+    const fs::path fleet = sandbox.Root() / "fleet.ini";
+    std::string text = "[ODBC]\nTrace=No\n";
+    std::string added;
+    for (int site = 1; site <= 50; ++site) {
+        const std::string name = "Site" + std::string(site < 10 ? "0" : "") + std::to_string(site);
+        text += "[" + name + "]\nDriver=Kestrine ODBC Engine Interface\nDBQ=DEMODATA\nDescription=Site " +
+                std::to_string(site) + "\nOpenMode=" + (site % 2 == 0 ? "read-only" : "0") + "\n";
+        if (site != 7) added += "added \"" + name + "\"\n";
+    }
+    testenv::WriteFile(fleet, text);
+    const std::string before = BothIniFiles(sandbox);
+    const std::string plan = "changed \"Site07\" (Description)\n";
+
+    auto check = Shell(sandbox, kTool + " apply --check '" + fleet.string() + "'");
+    EXPECT_EQ(check.status, kChanged) << Describe(check);
+    EXPECT_EQ(check.out, added.substr(0, added.find("added \"Site08\"")) + plan +
+                             added.substr(added.find("added \"Site08\"")));
+    EXPECT_EQ(BothIniFiles(sandbox), before);
+
+    auto applied = Shell(sandbox, kTool + " apply '" + fleet.string() + "'");
+    EXPECT_EQ(applied.status, kChanged) << Describe(applied);
+    EXPECT_EQ(applied.out, check.out);
+    auto site07 = *OdbcSandbox::ReadSection(sandbox.UserIni(), "Site07");
+    EXPECT_EQ(site07["Description"], "Site 7");
+    EXPECT_EQ(site07["Owner"], "ops");
+    EXPECT_EQ((*OdbcSandbox::ReadSection(sandbox.UserIni(), "Site50"))["OpenMode"], "1");
+
+    auto again = Shell(sandbox, kTool + " apply --check '" + fleet.string() + "'");
+    EXPECT_EQ(again.status, kDone) << Describe(again);
+    EXPECT_EQ(std::count(again.out.begin(), again.out.end(), '\n'), 50);
+    EXPECT_TRUE(HasLine(again.out, "unchanged \"Site50\"")) << again.out;
+    EXPECT_EQ(again.out.find("changed \"Site"), again.out.find("unchanged \"Site") + 2);
+
+    auto pruned = Shell(sandbox, kTool + " apply --prune - < '" + fleet.string() + "'");
+    EXPECT_EQ(pruned.status, kChanged) << Describe(pruned);
+    EXPECT_TRUE(HasLine(pruned.out, "removed \"Retired\"")) << pruned.out;
+    EXPECT_FALSE(OdbcSandbox::ReadSection(sandbox.UserIni(), "Retired"));
+    EXPECT_TRUE(OdbcSandbox::ReadSection(sandbox.UserIni(), "Payroll")) << "another driver's data source stays";
+    EXPECT_EQ(Shell(sandbox, kTool + " apply --prune '" + fleet.string() + "'").status, kDone);
+}
+
+// Each data source is one request, done whole or not at all: a refused section changes nothing
+// of its own and the others go on; the exit status is 1.
+TEST(Tools, ApplyRefusalsAreOneDataSourceEach) {
+    OdbcSandbox sandbox;
+    testenv::WriteFile(sandbox.UserIni(), "[Payroll]\nDriver=Another Driver\nDBQ=pay\n");
+    ASSERT_EQ(Shell(sandbox, kTool + " add Sales DBQ=DEMODATA").status, kDone);
+    const fs::path file = sandbox.Root() / "mixed.ini";
+    testenv::WriteFile(file, "[Payroll]\nDBQ=DEMODATA\n[Sales]\nDBQ=NOSUCHDATABASE\nDescription=x\n"
+                             "[Fresh]\nDBQ=DEMODATA\n[Typo]\nDBQ=DEMODATA\nColour=red\n[fresh]\nDBQ=DEMODATA\n");
+    const std::string sales = testenv::ReadFile(sandbox.UserIni());
+    auto run = Shell(sandbox, kTool + " apply '" + file.string() + "'");
+    EXPECT_EQ(run.status, kFailed) << Describe(run);
+    EXPECT_EQ(run.out, "added \"Fresh\"\n");
+    EXPECT_TRUE(HasLine(run.err, "kestrine-dsn: refused \"Payroll\": it is stored for the driver \"Another Driver\""))
+        << run.err;
+    EXPECT_TRUE(HasLine(run.err, "kestrine-dsn: refused \"Typo\": line 10: unknown key \"Colour\"; the keys are "
+                                 "Description, DBQ, OpenMode, TranslationDLL, TranslationOption, ReplicationSystem"))
+        << run.err;
+    EXPECT_TRUE(HasLine(run.err, "kestrine-dsn: refused \"fresh\": line 11: the file names it twice")) << run.err;
+    EXPECT_TRUE(HasLine(run.err, "kestrine-dsn: the data source \"Sales\" was not configured")) << run.err;
+    auto stored = *OdbcSandbox::ReadSection(sandbox.UserIni(), "Sales");
+    EXPECT_EQ(stored["DBQ"], "DEMODATA");
+    EXPECT_EQ(stored["Description"], odbcenv::kDriver) << "the refused change left every key of it";
+    EXPECT_FALSE(OdbcSandbox::ReadSection(sandbox.UserIni(), "Typo"));
 }
 
 // ---------------------------------------------------------------------------------------------
