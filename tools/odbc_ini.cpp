@@ -23,6 +23,14 @@ std::string_view TrimSpace(std::string_view text) {
 
 bool IsComment(char c) { return c == '#' || c == ';'; }
 
+// ASCII letters lowered, as strcasecmp compares them in the C locale.
+std::string Lowered(std::string_view text) {
+    std::string lowered(text);
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lowered;
+}
+
 // The pieces unixODBC's reader sees: each line, or each 999 bytes of a longer one, cut at its
 // first NUL (the reader holds C strings), line end included.
 std::vector<std::string_view> Pieces(std::string_view text) {
@@ -64,6 +72,7 @@ OdbcIni OdbcIni::Parse(std::string_view text) {
             std::string_view name = line.substr(1);
             name = name.substr(0, name.find(']'));
             ini.sections_.push_back({std::string(TrimSpace(name)), {}});
+            ini.firstOfName_.try_emplace(Lowered(ini.sections_.back().name), ini.sections_.size() - 1);
         } else if (!IsComment(line.front())) {
             std::size_t equals = line.find('=');
             std::string_view key = line.substr(0, equals);
@@ -101,20 +110,24 @@ std::vector<std::string> OdbcIni::SectionNames() const {
 }
 
 const IniSection* OdbcIni::Find(std::string_view name) const {
-    for (const IniSection& section : sections_)
-        if (EqualsNoCase(section.name, name)) return &section;
-    return nullptr;
+    const auto found = firstOfName_.find(Lowered(name));
+    return found != firstOfName_.end() ? &sections_[found->second] : nullptr;
 }
 
 std::optional<std::string> OdbcIni::Value(std::string_view section, std::string_view key) const {
     // As unixODBC's seek: an empty section name looks in every section in turn, an empty key
     // takes the first one; otherwise only the first section of the name counts.
-    for (const IniSection& candidate : sections_) {
-        if (!section.empty() && !EqualsNoCase(candidate.name, section)) continue;
+    const auto keyIn = [&](const IniSection& candidate) -> std::optional<std::string> {
         for (const IniKey& entry : candidate.keys)
             if (key.empty() || EqualsNoCase(entry.name, key)) return entry.value;
-        if (!section.empty()) return std::nullopt;
+        return std::nullopt;
+    };
+    if (!section.empty()) {
+        const IniSection* found = Find(section);
+        return found != nullptr ? keyIn(*found) : std::nullopt;
     }
+    for (const IniSection& candidate : sections_)
+        if (std::optional<std::string> value = keyIn(candidate)) return value;
     return std::nullopt;
 }
 

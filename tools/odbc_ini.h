@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kstr::tools {
@@ -54,6 +55,8 @@ public:
 
 private:
     std::vector<IniSection> sections_;
+    // The first section of each name, its name in lower case: a list reads every section's keys.
+    std::unordered_map<std::string, std::size_t> firstOfName_;
     bool readable_ = true;
 };
 
