@@ -101,6 +101,15 @@ private:
     }
 
     bool TakePositionals(const std::vector<std::string_view>& positionals) {
+        if (command_.verb == Verb::Engine) {
+            if (positionals.size() != 1) return Fail("engine takes one of status, start, stop");
+            const std::string_view action = positionals.front();
+            if (action == "status") command_.engineAction = EngineAction::Status;
+            else if (action == "start") command_.engineAction = EngineAction::Start;
+            else if (action == "stop") command_.engineAction = EngineAction::Stop;
+            else return Fail("engine takes one of status, start, stop, not \"" + std::string(action) + "\"");
+            return true;
+        }
         if (command_.verb == Verb::Show || command_.verb == Verb::Apply) {
             const char* what = command_.verb == Verb::Show ? "NAME" : "FILE";
             if (positionals.empty()) return Fail(std::string(VerbName(command_.verb)) + " needs " + what);

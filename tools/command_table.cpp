@@ -115,6 +115,13 @@ constexpr std::array kVerbs{
               "Removes the two drivers' entries from unixODBC's odbcinst.ini (each entry goes when\n"
               "its usage count reaches 0). Data sources are left as they are.\n",
               kUnregisterOptions, false, ""},
+    VerbEntry{Verb::Engine, "engine", "show, start or stop the engine that connections need",
+              "Usage: kestrine-dsn engine status|start|stop\n",
+              "Shows whether an engine answers (status: exit 0 when one does, 3 when none does), starts\n"
+              "the server engine, or stops every engine. The state is engine.ini in the engine's data\n"
+              "folder ($KSTR_DATA_DIR); a connection and the setup library's requests need an engine\n"
+              "that answers.\n",
+              {}, false, "  kestrine-dsn engine start && isql -v Demo\n"},
     VerbEntry{Verb::Version, "version", "print the version", "Usage: kestrine-dsn version\n",
               "Prints the version of kestrine-dsn (also -V and --version).\n", {}, false, ""},
 };

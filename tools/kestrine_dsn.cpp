@@ -6,6 +6,7 @@
 #include "dsn_list.h"
 #include "dsn_requests.h"
 #include "dsn_show.h"
+#include "engine_command.h"
 #include "exit_status.h"
 #include "help_text.h"
 #include "interruption.h"
@@ -70,6 +71,7 @@ int Run(const Command& command) {
         case Verb::List: return Written(RunList(command));
         case Verb::Show: return Written(RunShow(command));
         case Verb::Apply: return Written(RunApply(command));
+        case Verb::Engine: return Written(RunEngine(command));
         case Verb::Version: break;
         case Verb::Register:
         case Verb::Unregister:

@@ -163,8 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"UnknownDatabase", "", "DBQ=NOSUCH;TranslationDLL=;", "08004", 2301,
                     "[Engine]The database \"NOSUCH\" is not in the engine's catalogue (status 2301)"},
         RefusalCase{"EngineNotRunning", "server=no\nworkstation=installed\n", "DBQ=DEMODATA;", "08001", 2304,
-                    "[Engine]Neither the Kestrine.SQL Server nor the Kestrine Workstation Engine is running "
-                    "(status 2304)"},
+                    "[Engine]Neither the Kestrine.SQL Server nor the Kestrine Workstation Engine is running; "
+                    "kestrine-dsn engine start starts the server (status 2304)"},
         RefusalCase{"NoDatabase", "", "DBQ=;TranslationDLL=;", "08001", 0,
                     "No database is named: the connection string and the data source give no DBQ"},
         RefusalCase{"MalformedString", "", "DBQ={DEMODATA;TranslationDLL=;", "08001", 0,

@@ -924,6 +924,64 @@ TEST(Tools, ApplyRefusalsAreOneDataSourceEach) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// engine
+
+// What a program of the system that loads the build's client driver needs before it.
+std::string ClientPrefix() {
+#ifdef TALSETUP_SANITIZER_RUNTIME
+    return "LD_PRELOAD=" TALSETUP_SANITIZER_RUNTIME " ASAN_OPTIONS=detect_leaks=0 ";
+#else
+    return "";
+#endif
+}
+
+// A new user's connection is refused while no engine runs, the refusal names the command, and
+// the command's start and stop decide what isql sees next.
+TEST(Tools, EngineStartAndStopDecideWhetherConnectionsAreAnswered) {
+    OdbcSandbox sandbox("server=no\nworkstation=installed\n");
+    testenv::WriteFile(sandbox.UserIni(), std::string("[Demo]\nDriver=") + odbcenv::kDriver + "\nDBQ=DEMODATA\n");
+    const std::string isql = ClientPrefix() + "isql -v Demo < /dev/null";
+    const std::string stateFile = (sandbox.DataDir() / "engine.ini").string();
+
+    auto status = Shell(sandbox, kTool + " engine status");
+    EXPECT_EQ(status.status, kstr::tools::kNotRunning) << Describe(status);
+    EXPECT_EQ(status.out, "Server engine:       stopped\nWorkstation engine:  installed, not running\n"
+                          "State file:          " + stateFile + "\n"
+                          "No engine answers connections; kestrine-dsn engine start starts the server.\n");
+    auto refused = Shell(sandbox, isql);
+    EXPECT_NE(refused.out.find("[08001]"), std::string::npos) << Describe(refused);
+    EXPECT_NE(refused.out.find("is running; kestrine-dsn engine start starts the server"), std::string::npos)
+        << Describe(refused);
+
+    const std::pair<const char*, const char*> steps[] = {
+        {"start", "The server engine is started.\n"}, {"start", "The server engine was running already.\n"}};
+    for (const auto& [action, said] : steps) {
+        auto run = Shell(sandbox, kTool + " engine " + action);
+        EXPECT_EQ(run.status, kDone) << Describe(run);
+        EXPECT_EQ(run.out, said);
+    }
+    EXPECT_EQ(Shell(sandbox, kTool + " engine status").status, kDone);
+    auto connected = Shell(sandbox, isql);
+    EXPECT_NE(connected.out.find("Connected!"), std::string::npos) << Describe(connected);
+
+    // stop stops a running workstation engine too, and leaves an installed one installed.
+    testenv::WriteFile(stateFile, "server=yes\nworkstation=running\n");
+    auto stopped = Shell(sandbox, kTool + " engine stop");
+    EXPECT_EQ(stopped.out, "The engine is stopped.\n");
+    EXPECT_EQ(testenv::ReadFile(stateFile), "server=no\nworkstation=installed\n");
+    EXPECT_EQ(Shell(sandbox, kTool + " engine stop").out, "No engine was running.\n");
+    EXPECT_NE(Shell(sandbox, isql).out.find("[08001]"), std::string::npos);
+
+    // A data folder that cannot be had is told, and nothing is written elsewhere.
+    const fs::path notAFolder = sandbox.Root() / "a-file";
+    testenv::WriteFile(notAFolder, "");
+    auto unusable = Shell(sandbox, "KSTR_DATA_DIR='" + notAFolder.string() + "' " + kTool + " engine start");
+    EXPECT_EQ(unusable.status, kFailed) << Describe(unusable);
+    EXPECT_EQ(unusable.err, "kestrine-dsn: the engine's data folder " + notAFolder.string() +
+                                " cannot be used (not a folder of this user's own, or not writable)\n");
+}
+
+// ---------------------------------------------------------------------------------------------
 // Usage, help and version
 
 TEST(Tools, UsageErrorsExitTwoAndTouchNothing) {
@@ -934,7 +992,7 @@ TEST(Tools, UsageErrorsExitTwoAndTouchNothing) {
         {"", "kestrine-dsn: no command given"},
         {"frobnicate X", "kestrine-dsn: unknown command \"frobnicate\""},
         {"help frobnicate", "kestrine-dsn: there is no verb \"frobnicate\"; the verbs are add, configure, remove, "
-                            "list, show, apply, register, unregister, version"},
+                            "list, show, apply, register, unregister, engine, version"},
         {"help add list", "kestrine-dsn: help takes one verb"},
         {"add --silent", "kestrine-dsn: NAME is needed without the dialog"},
         {"add --dialog --silent X DBQ=DEMODATA", "kestrine-dsn: --dialog and --silent exclude each other"},
@@ -962,6 +1020,12 @@ TEST(Tools, UsageErrorsExitTwoAndTouchNothing) {
         {"list --json --names", "kestrine-dsn: --json and --names exclude each other"},
         {"register --lib-dir", "kestrine-dsn: --lib-dir needs a value"},
         {"unregister --lib-dir x", "kestrine-dsn: unknown option --lib-dir for unregister"},
+        {"engine", "kestrine-dsn: engine takes one of status, start, stop"},
+        {"engine restart", "kestrine-dsn: engine takes one of status, start, stop, not \"restart\""},
+        {"show", "kestrine-dsn: show needs NAME"},
+        {"show A B", "kestrine-dsn: unexpected argument \"B\""},
+        {"apply", "kestrine-dsn: apply needs FILE"},
+        {"apply f.ini --user", "kestrine-dsn: unknown option --user for apply"},
     };
     for (const auto& [arguments, problem] : cases) {
         SCOPED_TRACE(arguments);
@@ -977,7 +1041,7 @@ TEST(Tools, UsageErrorsExitTwoAndTouchNothing) {
 TEST(Tools, HelpOnEveryVerbAndTheVersion) {
     OdbcSandbox sandbox;
     for (const std::string verb :
-         {"add", "configure", "remove", "list", "show", "apply", "register", "unregister", "version"}) {
+         {"add", "configure", "remove", "list", "show", "apply", "register", "unregister", "engine", "version"}) {
         for (const std::string& arguments : {verb + " --help", verb + " -h", "help " + verb}) {
             auto run = Shell(sandbox, kTool + " " + arguments);
             EXPECT_EQ(run.status, kDone) << arguments;
