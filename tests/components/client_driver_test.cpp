@@ -117,9 +117,10 @@ TEST_F(ClientDriver, ConnectsToACataloguedDatabaseAndReportsOnIt) {
               SQL_SUCCESS);
     EXPECT_EQ(SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK), SQL_SUCCESS);
 
-    // An info type the driver does not answer is refused as such, not with a made-up value.
+    // A driver-specific info type, of which this driver has none, is refused as such, not with
+    // a made-up value.
     SQLUINTEGER unanswered = 0;
-    EXPECT_EQ(SQLGetInfo(dbc, SQL_CONVERT_CHAR, &unanswered, sizeof unanswered, nullptr), SQL_ERROR);
+    EXPECT_EQ(SQLGetInfo(dbc, 1001, &unanswered, sizeof unanswered, nullptr), SQL_ERROR);
     ASSERT_FALSE(Records(SQL_HANDLE_DBC, dbc).empty());
     EXPECT_EQ(Records(SQL_HANDLE_DBC, dbc)[0].state, "HYC00");
 
