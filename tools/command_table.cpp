@@ -34,7 +34,7 @@ constexpr std::array kListOptions{
     OptionEntry{"--system", Option::System, OptionValue::None, "", "only the system data sources\n"},
     OptionEntry{"--json", Option::Json, OptionValue::None, "",
                 "a JSON array of objects with the keys name, scope, database,\n"
-                "description and driver\n"},
+                "description, driver and keys (every key of the data source)\n"},
     OptionEntry{"--names", Option::Names, OptionValue::None, "", "only the names, one a line\n"},
 };
 constexpr std::array kShowOptions{
