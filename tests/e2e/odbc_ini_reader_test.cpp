@@ -21,6 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using kstr::tools::OdbcIni;
 using odbcenv::OdbcSandbox;
+using namespace std::string_literals;
 
 const std::string kTool = std::string(TALSETUP_BIN_DIR) + "/kestrine-dsn";
 
@@ -155,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         OddFile{"TextBeforeTheFirstSection", "k=1\n[A]\nj=2\n", {"A"}},
         OddFile{"IndentedFirstSection", "  [A]\nk=1\n", {"A"}},
         OddFile{"IndentedLaterSection", "[A]\nk=1\n   [B]\nj=2\n", {}},
-        OddFile{"NulInALine", std::string("[A]\nk=ab\0cd\nj=1\n[B\0C]\nz=1\n", 28), {"B"}},
+        OddFile{"NulInALine", "[A]\nk=ab\0cd\nj=1\n[B\0C]\nz=1\n"s, {"B"}},
         // unixODBC reads 999 bytes of a line at a time: the rest is a line of its own, here a
         // key of its own and a section of its own.
         OddFile{"LongValue", "[A]\nk=" + Repeat('v', 1200) + "\nj=1\n", {}},
