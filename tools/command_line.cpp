@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include "attribute_rules.h"
 #include "command_table.h"
 #include "text_rules.h"
 
@@ -15,7 +16,7 @@ class VerbParser {
 public:
     VerbParser(Verb verb, const std::vector<std::string_view>& arguments) : arguments_(arguments) {
         command_.verb = verb;
-        command_.scope = verb == Verb::List ? Scope::Both : Scope::User;
+        command_.scope = verb == Verb::List || verb == Verb::Show ? Scope::Both : Scope::User;
     }
 
     ParsedCommandLine Parse() {
@@ -88,8 +89,11 @@ private:
             case Option::Dialog: return TakeInteraction(Interaction::Dialog);
             case Option::Silent: return TakeInteraction(Interaction::Silent);
             case Option::From: return TakeValue(name, argument, command_.fromFile);
+            case Option::Replace: return command_.replace = true;
             case Option::Json: return command_.json = true;
             case Option::Names: return command_.namesOnly = true;
+            case Option::Check: return command_.check = true;
+            case Option::Prune: return command_.prune = true;
             case Option::LibDir: return TakeValue(name, argument, command_.libDir);
             case Option::OdbcinstDir: return TakeValue(name, argument, command_.odbcinstDir);
         }
@@ -97,6 +101,26 @@ private:
     }
 
     bool TakePositionals(const std::vector<std::string_view>& positionals) {
+        if (command_.verb == Verb::Engine) {
+            if (positionals.size() != 1) return Fail("engine takes one of status, start, stop");
+            const std::string_view action = positionals.front();
+            if (action == "status") command_.engineAction = EngineAction::Status;
+            else if (action == "start") command_.engineAction = EngineAction::Start;
+            else if (action == "stop") command_.engineAction = EngineAction::Stop;
+            else return Fail("engine takes one of status, start, stop, not \"" + std::string(action) + "\"");
+            return true;
+        }
+        if (command_.verb == Verb::Show || command_.verb == Verb::Apply) {
+            const char* what = command_.verb == Verb::Show ? "NAME" : "FILE";
+            if (positionals.empty()) return Fail(std::string(VerbName(command_.verb)) + " needs " + what);
+            if (positionals.size() > 1)
+                return Fail("unexpected argument \"" + std::string(positionals[1]) + "\"");
+            if (command_.verb == Verb::Show)
+                command_.name = std::string(positionals.front());
+            else
+                command_.fromFile = std::string(positionals.front());
+            return true;
+        }
         if (!IsDsnRequest(command_.verb)) {
             if (!positionals.empty())
                 return Fail("unexpected argument \"" + std::string(positionals.front()) + "\"");
@@ -121,13 +145,20 @@ private:
             if (equals == 0) return Fail("\"" + std::string(pair) + "\" has no key");
             if (EqualsNoCase(pair.substr(0, equals), "DSN"))
                 return Fail("give the data source's name as NAME, not as DSN=");
-            command_.attributes.emplace_back(pair);
+            std::string attribute(pair);
+            if (std::optional<std::string> problem = NormaliseAttribute(attribute)) return Fail(*problem);
+            command_.attributes.push_back(std::move(attribute));
         }
         return true;
     }
 
     bool CheckCombination() {
         if (command_.json && command_.namesOnly) return Fail("--json and --names exclude each other");
+        if (command_.replace) {
+            if (command_.interaction == Interaction::Dialog)
+                return Fail("--replace adds without dialogs; --dialog does not go with it");
+            command_.interaction = Interaction::Silent;
+        }
         if (command_.fromFile) {
             if (command_.interaction == Interaction::Dialog) return Fail("--from adds without dialogs; --dialog does not go with it");
             command_.interaction = Interaction::Silent;
@@ -153,16 +184,21 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& argument
     if (arguments.empty()) return UsageError{std::nullopt, "no command given"};
     std::string_view first = arguments.front();
     if (IsHelpOption(first)) return HelpRequest{};
-    if (first == "--version") return VersionRequest{};
+    if (first == "--version" || first == "-V") return VersionRequest{};
     if (first == "help") {
         if (arguments.size() == 1) return HelpRequest{};
-        if (const VerbEntry* verb = FindVerb(arguments[1]); verb && arguments.size() == 2) return HelpRequest{verb->verb};
-        return UsageError{std::nullopt, "help takes one command name"};
+        if (arguments.size() > 2) return UsageError{std::nullopt, "help takes one verb"};
+        if (const VerbEntry* verb = FindVerb(arguments[1])) return HelpRequest{verb->verb};
+        std::string verbs;
+        for (const VerbEntry& entry : Verbs()) verbs += (verbs.empty() ? "" : ", ") + std::string(entry.name);
+        return UsageError{std::nullopt, "there is no verb \"" + PrintableText(arguments[1]) + "\"; the verbs are " + verbs};
     }
     const VerbEntry* verb = FindVerb(first);
     if (verb == nullptr) return UsageError{std::nullopt, "unknown command \"" + std::string(first) + "\""};
     std::vector<std::string_view> rest(arguments.begin() + 1, arguments.end());
-    return VerbParser(verb->verb, rest).Parse();
+    ParsedCommandLine parsed = VerbParser(verb->verb, rest).Parse();
+    if (auto* command = std::get_if<Command>(&parsed); command && command->verb == Verb::Version) return VersionRequest{};
+    return parsed;
 }
 
 }  // namespace kstr::tools

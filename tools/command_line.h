@@ -9,7 +9,9 @@
 
 namespace kstr::tools {
 
-enum class Verb { Add, Configure, Remove, List, Register, Unregister };
+enum class Verb { Add, Configure, Remove, List, Show, Apply, Register, Unregister, Engine, Version };
+
+enum class EngineAction { Status, Start, Stop };
 
 // Which odbc.ini files a verb works on. `Both` only for list; the others default to `User`.
 enum class Scope { Both, User, System };
@@ -24,8 +26,12 @@ struct Command {
     Interaction interaction = Interaction::Auto;
     std::optional<std::string> name;
     std::vector<std::string> attributes;  // "KEY=VALUE", as given
-    std::optional<std::string> fromFile;  // add --from FILE
-    bool json = false;                    // list --json
+    std::optional<std::string> fromFile;  // add --from FILE, apply FILE
+    bool replace = false;                 // add --replace
+    bool check = false;                   // apply --check
+    bool prune = false;                   // apply --prune
+    EngineAction engineAction = EngineAction::Status;  // engine status|start|stop
+    bool json = false;                    // list --json, show --json
     bool namesOnly = false;               // list --names
     std::optional<std::string> libDir;      // register --lib-dir
     std::optional<std::string> odbcinstDir; // register/unregister --odbcinst-dir

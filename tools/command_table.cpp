@@ -23,20 +23,37 @@ constexpr OptionEntry kOdbcinstDir{"--odbcinst-dir", Option::OdbcinstDir, Option
                                    "the folder of odbcinst.ini (default: $ODBCSYSINI, else\n"
                                    "unixODBC's system folder)\n"};
 
-constexpr std::array kAddOptions{kRequestSystem, kRequestUser, kDialog, kSilent, kFrom};
+constexpr OptionEntry kReplace{"--replace", Option::Replace, OptionValue::None, "",
+                               "replace a data source of that name that is stored (its keys go\n"
+                               "back to the defaults, another driver's data source is taken over)\n"};
+
+constexpr std::array kAddOptions{kRequestSystem, kRequestUser, kDialog, kSilent, kFrom, kReplace};
 constexpr std::array kRequestOptions{kRequestSystem, kRequestUser, kDialog, kSilent};
 constexpr std::array kListOptions{
     OptionEntry{"--user", Option::User, OptionValue::None, "", "only the user's data sources\n"},
     OptionEntry{"--system", Option::System, OptionValue::None, "", "only the system data sources\n"},
     OptionEntry{"--json", Option::Json, OptionValue::None, "",
                 "a JSON array of objects with the keys name, scope, database,\n"
-                "description and driver\n"},
+                "description, driver and keys (every key of the data source)\n"},
     OptionEntry{"--names", Option::Names, OptionValue::None, "", "only the names, one a line\n"},
+};
+constexpr std::array kShowOptions{
+    OptionEntry{"--user", Option::User, OptionValue::None, "", "only the user's odbc.ini\n"},
+    OptionEntry{"--system", Option::System, OptionValue::None, "", "only the system odbc.ini\n"},
+    OptionEntry{"--json", Option::Json, OptionValue::None, "",
+                "a JSON object with the keys name, scope, database, description,\n"
+                "driver and keys (every key of the data source)\n"},
+};
+constexpr std::array kApplyOptions{
+    OptionEntry{"--check", Option::Check, OptionValue::None, "", "write nothing; print what would be done\n"},
+    OptionEntry{"--prune", Option::Prune, OptionValue::None, "",
+                "remove the driver's data sources that the file does not name\n"},
+    OptionEntry{"--system", Option::System, OptionValue::None, "", "the system data sources (default: the user's)\n"},
 };
 constexpr std::array kRegisterOptions{
     OptionEntry{"--lib-dir", Option::LibDir, OptionValue::Folder, "DIR",
                 "folder of libtalsetup.so and the components (default: the\n"
-                "installed lib/kestrine beside this program's bin folder)\n"},
+                "installed library folder, found from this program's folder)\n"},
     kOdbcinstDir,
 };
 constexpr std::array kUnregisterOptions{kOdbcinstDir};
@@ -47,7 +64,9 @@ constexpr std::array kVerbs{
               "       kestrine-dsn add [--system] --from FILE\n",
               "Adds the data source NAME. In a terminal the DSN Setup dialog opens, filled from NAME\n"
               "and the attributes; NAME may then be left out. Without a terminal (or with --silent)\n"
-              "the data source is added as given, and DBQ is needed.\n",
+              "the data source is added as given, and DBQ is needed. A data source of that name that\n"
+              "is stored is left alone (exit 1) unless --replace is given; an add that would store\n"
+              "what is stored already says \"unchanged\" (exit 0).\n",
               kAddOptions, true,
               "  kestrine-dsn add Demo DBQ=DEMODATA \"Description=Demonstration data\"\n"
               "  kestrine-dsn add --silent --system Shared DBQ=DEMODATA OpenMode=1\n"
@@ -69,6 +88,22 @@ constexpr std::array kVerbs{
               "Shows the data sources of the \"Kestrine ODBC Engine Interface\" driver: name, scope\n"
               "(user or system), named database and description, as unixODBC's installer reads them.\n",
               kListOptions, false, "  kestrine-dsn list --json | python3 -m json.tool\n"},
+    VerbEntry{Verb::Show, "show", "print every key of one data source",
+              "Usage: kestrine-dsn show NAME [--system|--user] [--json]\n",
+              "Prints every key of the data source NAME as unixODBC's installer reads it, in the form\n"
+              "odbcinst -q -s -n prints: \"[NAME]\", then one KEY=VALUE a line. Without --user or\n"
+              "--system the user's odbc.ini is looked in first, then the system one.\n",
+              kShowOptions, false, "  kestrine-dsn show Demo --json\n"},
+    VerbEntry{Verb::Apply, "apply", "make the driver's data sources what a file says",
+              "Usage: kestrine-dsn apply FILE [--check] [--prune] [--system]\n",
+              "Makes the driver's data sources of one scope what FILE (\"-\": standard input) says, in\n"
+              "the form of add --from: adds the ones missing, configures only the keys that differ,\n"
+              "and with --prune removes the driver's data sources the file does not name. One line\n"
+              "per data source: added, changed (the keys), unchanged, removed. Each data source is\n"
+              "one request to the setup library, done whole or not at all. Exit status: 0 nothing\n"
+              "changed (or would), 3 something changed (or would, with --check), 1 a refusal.\n",
+              kApplyOptions, false,
+              "  kestrine-dsn apply --check fleet.ini; kestrine-dsn apply fleet.ini\n"},
     VerbEntry{Verb::Register, "register", "register the drivers with unixODBC (odbcinst.ini)",
               "Usage: kestrine-dsn register [--lib-dir DIR] [--odbcinst-dir DIR]\n",
               "Registers the drivers \"Kestrine ODBC Engine Interface\" (its Setup and Setup64 keys\n"
@@ -80,6 +115,15 @@ constexpr std::array kVerbs{
               "Removes the two drivers' entries from unixODBC's odbcinst.ini (each entry goes when\n"
               "its usage count reaches 0). Data sources are left as they are.\n",
               kUnregisterOptions, false, ""},
+    VerbEntry{Verb::Engine, "engine", "show, start or stop the engine that connections need",
+              "Usage: kestrine-dsn engine status|start|stop\n",
+              "Shows whether an engine answers (status: exit 0 when one does, 3 when none does), starts\n"
+              "the server engine, or stops every engine. The state is engine.ini in the engine's data\n"
+              "folder ($KSTR_DATA_DIR); a connection and the setup library's requests need an engine\n"
+              "that answers.\n",
+              {}, false, "  kestrine-dsn engine start && isql -v Demo\n"},
+    VerbEntry{Verb::Version, "version", "print the version", "Usage: kestrine-dsn version\n",
+              "Prints the version of kestrine-dsn (also -V and --version).\n", {}, false, ""},
 };
 
 constexpr std::array kAttributes{
@@ -91,7 +135,7 @@ constexpr std::array kAttributes{
     AttributeEntry{"ReplicationSystem", "Yes when replication uses the data source"},
 };
 
-constexpr std::array<std::string_view, 3> kCommandWords{"help", "--help", "--version"};
+constexpr std::array<std::string_view, 4> kCommandWords{"help", "--help", "--version", "-V"};
 
 }  // namespace
 

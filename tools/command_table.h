@@ -11,7 +11,7 @@
 
 namespace kstr::tools {
 
-enum class Option { System, User, Dialog, Silent, From, Json, Names, LibDir, OdbcinstDir };
+enum class Option { System, User, Dialog, Silent, From, Replace, Json, Names, Check, Prune, LibDir, OdbcinstDir };
 
 // What an option takes after it: nothing, a file or a folder.
 enum class OptionValue { None, File, Folder };
@@ -49,7 +49,7 @@ const OptionEntry* FindOption(const VerbEntry& verb, std::string_view name);
 // The attribute keys a data source of the driver has, for the help and the completion.
 std::span<const AttributeEntry> AttributeKeys();
 
-// The words that may stand where a verb does besides the verbs ("help", "--help", "--version"),
+// The words that may stand where a verb does besides the verbs ("--help", "--version", "-V"),
 // and the spellings of the help option that every verb takes.
 std::span<const std::string_view> CommandWords();
 bool IsHelpOption(std::string_view argument);

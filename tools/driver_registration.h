@@ -7,7 +7,8 @@
 
 namespace kstr::tools {
 
-// The installed library folder: lib/kestrine beside the running program's bin folder.
+// The installed library folder, found from the running program's folder as this build installs
+// them (prefix and library folder as configured).
 std::filesystem::path DefaultLibDir();
 
 // Registers both drivers from the libraries in `libDir` and makes sure the system odbc.ini

@@ -5,8 +5,6 @@
 #include "json_text.h"
 #include "text_rules.h"
 
-#include <odbcinst.h>
-
 #include <algorithm>
 #include <iostream>
 #include <string_view>
@@ -14,81 +12,64 @@
 namespace kstr::tools {
 namespace {
 
-constexpr const char* kOdbcIni = "odbc.ini";
-
-// unixODBC leaves out a section name that does not fit whole and says nothing: the answer is
-// complete only when there was room for a further name of its longest kind (its reader keeps at
-// most 1,000 characters of a name). Section lists are never served from its answer cache.
-constexpr size_t kLongestSectionName = 1024;
-
-// unixODBC's reader keeps at most 1,000 characters of a value, so this buffer always holds the
-// whole of it. (Asking again with a larger buffer would not do: unixODBC's answer cache serves
-// the cut answer of the smaller one.)
-constexpr size_t kValueBuffer = 4096;
-
-std::string ProfileValue(const char* section, const char* key) {
-    std::string buffer(kValueBuffer, '\0');
-    int length = SQLGetPrivateProfileString(section, key, "", buffer.data(), static_cast<int>(buffer.size()), kOdbcIni);
-    if (length < 0) return {};
-    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-    return buffer;
-}
-
-std::vector<std::string> SectionNames() {
-    std::string buffer(64 * 1024, '\0');
-    int length = 0;
-    for (;;) {
-        length = SQLGetPrivateProfileString(nullptr, nullptr, "", buffer.data(), static_cast<int>(buffer.size()),
-                                            kOdbcIni);
-        if (length < 0) return {};
-        if (static_cast<size_t>(length) + kLongestSectionName + 2 < buffer.size()) break;
-        buffer.assign(buffer.size() * 2, '\0');
-    }
-    std::vector<std::string> names;
-    std::string_view rest(buffer.data(), static_cast<size_t>(length));
-    while (!rest.empty()) {
-        size_t end = std::min(rest.find('\0'), rest.size());
-        if (end > 0) names.emplace_back(rest.substr(0, end));
-        rest.remove_prefix(std::min(end + 1, rest.size()));
-    }
-    return names;
-}
-
 void AppendScope(std::vector<ListedDsn>& list, Scope scope, ListDetail detail, const DriverIdentity& identity) {
-    SQLSetConfigMode(scope == Scope::System ? ODBC_SYSTEM_DSN : ODBC_USER_DSN);
-    for (const auto& name : SectionNames()) {
-        std::string driver = ProfileValue(name.c_str(), "Driver");
+    const OdbcIni ini = OdbcIni::LoadScope(scope);
+    for (const auto& name : ini.SectionNames()) {
+        std::string driver = ini.Value(name, "Driver").value_or("");
         if (!identity.IsThisDriver(driver)) continue;
-        if (detail == ListDetail::NamesOnly)
-            list.push_back({name, scope, {}, {}, driver});
+        if (detail == ListDetail::Everything)
+            list.push_back(DescribeDataSource(ini, name, scope));
         else
-            list.push_back({name, scope, ProfileValue(name.c_str(), "DBQ"), ProfileValue(name.c_str(), "Description"),
-                            driver});
+            list.push_back({name, scope, {}, {}, driver, {}});
     }
-    SQLSetConfigMode(ODBC_BOTH_DSN);
 }
 
 const char* ScopeName(Scope scope) { return scope == Scope::System ? "system" : "user"; }
 
+}  // namespace
+
+void AppendDsnJson(std::string& out, const ListedDsn& dsn) {
+    out += "{";
+    const std::pair<const char*, std::string_view> fields[] = {{"name", dsn.name},
+                                                               {"scope", ScopeName(dsn.scope)},
+                                                               {"database", dsn.database},
+                                                               {"description", dsn.description},
+                                                               {"driver", dsn.driver}};
+    bool first = true;
+    for (const auto& [key, value] : fields) {
+        out += first ? "\"" : ", \"";
+        first = false;
+        out += key;
+        out += "\": ";
+        AppendJsonString(out, value);
+    }
+    out += ", \"keys\": {";
+    std::vector<std::string_view> written;
+    for (const IniKey& key : dsn.keys) {
+        // A JSON object names each member once.
+        if (std::any_of(written.begin(), written.end(), [&](std::string_view seen) { return EqualsNoCase(seen, key.name); }))
+            continue;
+        out += written.empty() ? "" : ", ";
+        written.push_back(key.name);
+        AppendJsonString(out, key.name);
+        out += ": ";
+        AppendJsonString(out, key.value);
+    }
+    out += "}}";
+}
+
+ListedDsn DescribeDataSource(const OdbcIni& ini, const std::string& name, Scope scope) {
+    return {name, scope, ini.Value(name, "DBQ").value_or(""), ini.Value(name, "Description").value_or(""),
+            ini.Value(name, "Driver").value_or(""), DataSourceKeys(ini, name)};
+}
+
+namespace {
+
 std::string Json(const std::vector<ListedDsn>& list) {
     std::string out = "[";
     for (size_t i = 0; i < list.size(); ++i) {
-        const ListedDsn& dsn = list[i];
-        out += i == 0 ? "\n  {" : ",\n  {";
-        const std::pair<const char*, std::string_view> fields[] = {{"name", dsn.name},
-                                                                   {"scope", ScopeName(dsn.scope)},
-                                                                   {"database", dsn.database},
-                                                                   {"description", dsn.description},
-                                                                   {"driver", dsn.driver}};
-        bool first = true;
-        for (const auto& [key, value] : fields) {
-            out += first ? "\"" : ", \"";
-            first = false;
-            out += key;
-            out += "\": ";
-            AppendJsonString(out, value);
-        }
-        out += "}";
+        out += i == 0 ? "\n  " : ",\n  ";
+        AppendDsnJson(out, list[i]);
     }
     out += list.empty() ? "]\n" : "\n]\n";
     return out;
@@ -125,16 +106,23 @@ void PrintTable(std::ostream& out, const std::vector<ListedDsn>& list) {
 
 }  // namespace
 
+std::vector<IniKey> DataSourceKeys(const OdbcIni& ini, std::string_view name) {
+    std::vector<IniKey> keys;
+    const IniSection* section = ini.Find(name);
+    if (section == nullptr) return keys;
+    for (const IniKey& key : section->keys) {
+        // The entries list ends at an empty key, and a repeated key answers its first value.
+        if (key.name.empty()) break;
+        keys.push_back({key.name, ini.Value(name, key.name).value_or("")});
+    }
+    return keys;
+}
+
 std::optional<std::string> StoredDriver(Scope scope, const std::string& name) {
-    SQLSetConfigMode(scope == Scope::System ? ODBC_SYSTEM_DSN : ODBC_USER_DSN);
+    const OdbcIni ini = OdbcIni::LoadScope(scope);
     // Any key at all means the section is there.
-    std::string keys(kValueBuffer, '\0');
-    int length = SQLGetPrivateProfileString(name.c_str(), nullptr, "", keys.data(), static_cast<int>(keys.size()),
-                                            kOdbcIni);
-    std::optional<std::string> driver;
-    if (length > 0 && keys[0] != '\0') driver = ProfileValue(name.c_str(), "Driver");
-    SQLSetConfigMode(ODBC_BOTH_DSN);
-    return driver;
+    if (DataSourceKeys(ini, name).empty()) return std::nullopt;
+    return ini.Value(name, "Driver").value_or("");
 }
 
 std::vector<ListedDsn> ListDataSources(Scope scope, ListDetail detail) {
@@ -155,8 +143,7 @@ int RunList(const Command& command) {
     } else {
         PrintTable(std::cout, list);
     }
-    std::cout.flush();
-    return std::cout ? kDone : kFailed;
+    return kDone;
 }
 
 }  // namespace kstr::tools

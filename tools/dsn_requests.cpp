@@ -1,15 +1,18 @@
 #include "dsn_requests.h"
 
+#include "attribute_rules.h"
 #include "driver_identity.h"
 #include "dsn_list.h"
 #include "exit_status.h"
 #include "installer_messages.h"
+#include "odbc_ini.h"
 #include "odbc_paths.h"
 #include "template_file.h"
 #include "text_rules.h"
 
 #include <odbcinst.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -29,13 +32,6 @@ namespace {
 // with an installer error where no dialog can be shown.
 const HWND kAskTheUser = reinterpret_cast<HWND>(1);
 
-struct DsnRequest {
-    Verb verb = Verb::Add;
-    Scope scope = Scope::User;
-    bool dialog = false;
-    std::optional<std::string> name;
-    std::vector<std::string> attributes;  // "KEY=VALUE"
-};
 
 WORD RequestCode(Verb verb, Scope scope) {
     const bool system = scope == Scope::System;
@@ -76,45 +72,59 @@ std::string Subject(const DsnRequest& request) {
     return "the " + scope + "data source \"" + PrintableText(*request.name) + "\"";
 }
 
-// unixODBC's own reasons for the two mistakes of a first try say neither: an unregistered
-// driver is "error 1", and a missing system odbc.ini makes the setup library's write fail as if
-// the name were refused.
-void ExplainSetupMistakes(const DsnRequest& request) {
+const char* ScopeName(Scope scope) { return scope == Scope::System ? "system" : "user"; }
+
+}  // namespace
+
+// What the command can see for itself before a request: unixODBC's own reasons for these two
+// say neither (an unregistered driver is "error 1", and a missing system odbc.ini makes the
+// setup library's write fail as if the name were refused).
+std::optional<std::string> SetupMistake(Scope scope) {
     char setup[16] = {};
     if (SQLGetPrivateProfileString(kEngineDriverName, nullptr, "", setup, sizeof(setup), "odbcinst.ini") <= 0 ||
-        setup[0] == '\0') {
-        std::cerr << "kestrine-dsn: the driver \"" << kEngineDriverName
-                  << "\" is not registered with unixODBC; kestrine-dsn register does so\n";
-        return;
-    }
+        setup[0] == '\0')
+        return std::string("the driver \"") + kEngineDriverName +
+               "\" is not registered with unixODBC; kestrine-dsn register does so";
     const std::string systemIni = SystemIniFolder() + "/odbc.ini";
-    if (request.scope == Scope::System && !std::filesystem::exists(systemIni))
-        std::cerr << "kestrine-dsn: the system odbc.ini " << PrintableText(systemIni)
-                  << " does not exist; kestrine-dsn register makes it\n";
+    std::error_code error;
+    if (scope == Scope::System && !std::filesystem::exists(systemIni, error))
+        return "the system odbc.ini " + PrintableText(systemIni) + " does not exist; kestrine-dsn register makes it";
+    return std::nullopt;
 }
+
+namespace {
 
 void ReportFailure(const DsnRequest& request) {
     std::cout.flush();
     std::cerr << "kestrine-dsn: " << Subject(request) << " was not " << PastTense(request.verb) << "\n";
-    std::vector<InstallerRecord> records = InstallerRecords();
-    for (const auto& record : records) std::cerr << "kestrine-dsn: " << PlainInstallerRecord(record) << "\n";
-    if (records.empty()) std::cerr << "kestrine-dsn: the setup library gave no reason\n";
-    ExplainSetupMistakes(request);
+    // The setup library and the installer may both post the same reason.
+    std::vector<std::string> lines;
+    for (const auto& record : InstallerRecords()) {
+        std::string line = PlainInstallerRecord(record);
+        if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(std::move(line));
+    }
+    for (const auto& line : lines) std::cerr << "kestrine-dsn: " << line << "\n";
+    if (lines.empty()) std::cerr << "kestrine-dsn: the setup library gave no reason\n";
 }
 
-bool Submit(const DsnRequest& request) {
+}  // namespace
+
+bool Submit(const DsnRequest& request, SubmitReport report) {
     std::string attributes = AttributeList(request);
     if (!SQLConfigDataSource(request.dialog ? kAskTheUser : nullptr, RequestCode(request.verb, request.scope),
                              kEngineDriverName, attributes.c_str())) {
         ReportFailure(request);
         return false;
     }
+    if (report == SubmitReport::Quiet) return true;
     std::cout << (request.scope == Scope::System ? "System data source" : "Data source");
     // In the dialog the user may have given it another name.
     if (request.name && !request.dialog) std::cout << " \"" << PrintableText(*request.name) << "\"";
     std::cout << " " << PastTense(request.verb) << "\n";
     return true;
 }
+
+namespace {
 
 // Where a name or value of the section holds a control character: it would end the entry in
 // the NUL-separated attribute list (a value "x\0DSN=Payroll" would name another data source) or
@@ -134,6 +144,8 @@ std::optional<std::string> ControlCharacterProblem(const TemplateSection& sectio
     }
     return std::nullopt;
 }
+
+}  // namespace
 
 // The request for one section of an `add --from` file, or the reason it cannot be made.
 std::optional<DsnRequest> SectionRequest(const TemplateSection& section, Scope scope, const DriverIdentity& driver,
@@ -159,10 +171,17 @@ std::optional<DsnRequest> SectionRequest(const TemplateSection& section, Scope s
             problem = "it has a DSN key; the section's name is the data source's name";
             return std::nullopt;
         }
-        request.attributes.push_back(key + "=" + value);
+        std::string pair = key + "=" + value;
+        if (std::optional<std::string> bad = NormaliseAttribute(pair)) {
+            problem = "line " + std::to_string(line) + ": " + *bad;
+            return std::nullopt;
+        }
+        request.attributes.push_back(std::move(pair));
     }
     return request;
 }
+
+namespace {
 
 // A configure or remove names a data source of this driver that is stored. The installer would
 // otherwise take a typing error for a new data source with no database (configure), report a
@@ -184,32 +203,120 @@ bool NamesOneOfOurs(const DsnRequest& request) {
     return false;
 }
 
+// What an add would write that is not stored: the keys given, and the defaults the setup library
+// gives a new data source for the keys not given.
+bool AddWouldChange(const DsnRequest& request, const OdbcIni& ini) {
+    const std::pair<std::string_view, std::string_view> defaults[] = {
+        {"Description", kEngineDriverName}, {"OpenMode", "0"}, {"TranslationDLL", ""}, {"TranslationOption", ""}};
+    const auto given = [&](std::string_view key) -> std::optional<std::string_view> {
+        std::optional<std::string_view> found;
+        for (std::string_view pair : request.attributes)
+            if (EqualsNoCase(pair.substr(0, pair.find('=')), key)) found = pair.substr(pair.find('=') + 1);
+        return found;
+    };
+    for (std::string_view pair : request.attributes) {
+        const std::string_view key = pair.substr(0, pair.find('='));
+        if (ini.Value(*request.name, key) != given(key)) return true;
+    }
+    for (const auto& [key, value] : defaults)
+        if (!given(key) && ini.Value(*request.name, key) != value) return true;
+    return !given("DBQ");
+}
+
+enum class AddCheck { Proceed, Unchanged, Refused };
+
+// An add never replaces a stored data source without being told to: it would put the keys of
+// ours back to their defaults, and take over another driver's data source.
+AddCheck CheckAdd(const DsnRequest& request, const DriverIdentity& identity) {
+    if (request.verb != Verb::Add || request.dialog || !request.name || request.replace) return AddCheck::Proceed;
+    const OdbcIni ini = OdbcIni::LoadScope(request.scope);
+    const IniSection* stored = ini.Find(*request.name);
+    if (stored == nullptr || stored->keys.empty()) return AddCheck::Proceed;
+    const std::string driver = ini.Value(*request.name, "Driver").value_or("");
+    const bool ours = identity.IsThisDriver(driver);
+    if (ours && !AddWouldChange(request, ini)) {
+        std::cout << (request.scope == Scope::System ? "System data source" : "Data source") << " \""
+                  << PrintableText(*request.name) << "\" unchanged\n";
+        return AddCheck::Unchanged;
+    }
+    std::cout.flush();
+    std::cerr << "kestrine-dsn: " << Subject(request) << " was not added: it is stored in the "
+              << ScopeName(request.scope) << " odbc.ini";
+    if (ours)
+        std::cerr << "; configure changes it, --replace replaces it\n";
+    else
+        std::cerr << " for the driver \"" << PrintableText(driver) << "\"; --replace replaces it\n";
+    return AddCheck::Refused;
+}
+
+bool AddOrKeep(const DsnRequest& request, const DriverIdentity& identity) {
+    switch (CheckAdd(request, identity)) {
+        case AddCheck::Unchanged: return true;
+        case AddCheck::Refused: return false;
+        case AddCheck::Proceed: break;
+    }
+    return Submit(request);
+}
+
 }  // namespace
 
 int RunDsnRequest(const Command& command, bool dialog) {
-    DsnRequest request{command.verb, command.scope, dialog, command.name, command.attributes};
+    DsnRequest request{command.verb, command.scope, dialog, command.name, command.attributes, command.replace};
+    if (std::optional<std::string> mistake = SetupMistake(request.scope)) {
+        std::cerr << "kestrine-dsn: " << Subject(request) << " was not " << PastTense(request.verb) << ": " << *mistake
+                  << "\n";
+        return kFailed;
+    }
     if (!NamesOneOfOurs(request)) return kFailed;
-    return Submit(request) ? kDone : kFailed;
+    return AddOrKeep(request, DriverIdentity()) ? kDone : kFailed;
+}
+
+std::optional<std::vector<TemplateSection>> ReadSectionsFile(const std::string& path, std::string_view nothingDone) {
+    const std::string shownName = path == "-" ? "standard input" : PrintableText(path);
+    const auto refuse = [&](std::string_view problem) {
+        std::cerr << "kestrine-dsn: " << shownName << " " << problem << "\n";
+        return std::nullopt;
+    };
+    TemplateFile file;
+    if (path == "-") {
+        file = ReadTemplateFile(std::cin);
+    } else {
+        std::error_code error;
+        if (std::filesystem::is_directory(path, error)) return refuse("is a folder; a file of [sections] is needed");
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            std::cerr << "kestrine-dsn: cannot read " << shownName << ": " << std::strerror(errno) << "\n";
+            return std::nullopt;
+        }
+        file = ReadTemplateFile(in);
+    }
+    if (file.problem) return refuse("was not read: " + *file.problem + "; " + std::string(nothingDone));
+    std::vector<TemplateSection> sections;
+    for (TemplateSection& section : file.sections) {
+        // An odbc.ini copied whole holds unixODBC's own sections besides the data sources.
+        if (IsUnixOdbcSection(section.name)) {
+            std::cerr << "kestrine-dsn: the section [" << PrintableText(section.name) << "] (line " << section.line
+                      << ") was skipped: it holds unixODBC's settings, not a data source\n";
+            continue;
+        }
+        sections.push_back(std::move(section));
+    }
+    if (sections.empty()) return refuse("holds no [section] of a data source");
+    return sections;
+}
+
+bool IsUnixOdbcSection(std::string_view name) {
+    return IsReservedSection(name) || EqualsNoCase(name, "ODBC") || EqualsNoCase(name, "Default");
 }
 
 int RunAddFromFile(const Command& command) {
-    const std::string shownName = PrintableText(*command.fromFile);
-    const auto refuse = [&](std::string_view problem) {
-        std::cerr << "kestrine-dsn: " << shownName << " " << problem << "\n";
-        return kFailed;
-    };
-    std::error_code error;
-    if (std::filesystem::is_directory(*command.fromFile, error))
-        return refuse("is a folder; --from takes a file of [sections]");
-    std::ifstream in(*command.fromFile, std::ios::binary);
-    if (!in) {
-        std::cerr << "kestrine-dsn: cannot read " << shownName << ": " << std::strerror(errno) << "\n";
+    std::optional<std::vector<TemplateSection>> read = ReadSectionsFile(*command.fromFile, "no data source was added");
+    if (!read) return kFailed;
+    const std::vector<TemplateSection>& sections = *read;
+    if (std::optional<std::string> mistake = SetupMistake(command.scope)) {
+        std::cerr << "kestrine-dsn: no data source was added: " << *mistake << "\n";
         return kFailed;
     }
-    TemplateFile file = ReadTemplateFile(in);
-    if (file.problem) return refuse("was not read: " + *file.problem + "; no data source was added");
-    const std::vector<TemplateSection>& sections = file.sections;
-    if (sections.empty()) return refuse("holds no [section] to add");
     DriverIdentity driver;
     size_t failed = 0;
     for (const auto& section : sections) {
@@ -220,8 +327,9 @@ int RunAddFromFile(const Command& command) {
             std::cerr << "kestrine-dsn: the section [" << PrintableText(section.name) << "] was not added: " << problem
                       << "\n";
             ++failed;
-        } else if (!Submit(*request)) {
-            ++failed;
+        } else {
+            request->replace = command.replace;
+            if (!AddOrKeep(*request, driver)) ++failed;
         }
     }
     if (failed > 0) {

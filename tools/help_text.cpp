@@ -9,7 +9,15 @@
 namespace kstr::tools {
 namespace {
 
-constexpr std::string_view kCommandUsage = "Usage: kestrine-dsn add|configure|remove|list|register|unregister ...\n";
+// "Usage: kestrine-dsn add|configure|... ...", from the table.
+const std::string& CommandUsage() {
+    static const std::string usage = [] {
+        std::string verbs;
+        for (const auto& verb : Verbs()) verbs += (verbs.empty() ? "" : "|") + std::string(verb.name);
+        return "Usage: kestrine-dsn " + verbs + " ...\n";
+    }();
+    return usage;
+}
 
 // One entry of an option list: its words, then its help from `column` on, each further line of
 // the help under the first.
@@ -57,11 +65,12 @@ void PrintCommandHelp(std::ostream& out) {
         out << "  " << verb.name << std::string(column - verb.name.size() - 2, ' ') << verb.summary << "\n";
     out << "\n"
            "  kestrine-dsn VERB --help   the help of one verb\n"
-           "  kestrine-dsn --version     the version\n"
+           "  kestrine-dsn help VERB     the same\n"
+           "  kestrine-dsn --version     the version (also -V and version)\n"
            "\n"
            "Exit status: "
         << kDone << " done, " << kFailed << " refused or failed (the reasons are printed), " << kUsage
-        << " usage error.\n";
+        << " usage error; apply: " << kChanged << " something changed.\n";
 }
 
 }  // namespace
@@ -79,6 +88,6 @@ void PrintHelp(std::ostream& out, std::optional<Verb> verb) {
             << entry.examples;
 }
 
-std::string_view UsageLine(std::optional<Verb> verb) { return verb ? VerbInfo(*verb).usage : kCommandUsage; }
+std::string_view UsageLine(std::optional<Verb> verb) { return verb ? VerbInfo(*verb).usage : CommandUsage(); }
 
 }  // namespace kstr::tools

@@ -2,15 +2,20 @@
 // unixODBC (add, configure, remove, list) and registers the drivers (register, unregister).
 #include "command_line.h"
 #include "driver_registration.h"
+#include "dsn_apply.h"
 #include "dsn_list.h"
 #include "dsn_requests.h"
+#include "dsn_show.h"
+#include "engine_command.h"
 #include "exit_status.h"
 #include "help_text.h"
 #include "interruption.h"
 #include "process_allocator.h"
 #include "text_rules.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string_view>
@@ -45,6 +50,16 @@ bool UseOdbcinstFolder(const std::string& folder) {
     return true;
 }
 
+// What is printed must be whole: help or a list cut short by a full disk is a failure.
+int Written(int status) {
+    std::cout.flush();
+    if (std::cout) return status;
+    const int error = errno;
+    std::cerr << "kestrine-dsn: the output could not be written" << (error != 0 ? ": " : "")
+              << (error != 0 ? std::strerror(error) : "") << "\n";
+    return kFailed;
+}
+
 int Run(const Command& command) {
     switch (command.verb) {
         case Verb::Add:
@@ -57,7 +72,11 @@ int Run(const Command& command) {
             if (dialog) SayWhenInterrupted();
             return RunDsnRequest(command, dialog);
         }
-        case Verb::List: return RunList(command);
+        case Verb::List: return Written(RunList(command));
+        case Verb::Show: return Written(RunShow(command));
+        case Verb::Apply: return Written(RunApply(command));
+        case Verb::Engine: return Written(RunEngine(command));
+        case Verb::Version: break;
         case Verb::Register:
         case Verb::Unregister:
             if (command.odbcinstDir && !UseOdbcinstFolder(*command.odbcinstDir)) return kFailed;
@@ -76,11 +95,11 @@ int main(int argc, char** argv) {
     ParsedCommandLine parsed = ParseCommandLine(arguments);
     if (auto* help = std::get_if<HelpRequest>(&parsed)) {
         PrintHelp(std::cout, help->verb);
-        return kDone;
+        return Written(kDone);
     }
     if (std::holds_alternative<VersionRequest>(parsed)) {
         std::cout << "kestrine-dsn " << KESTRINE_VERSION << "\n";
-        return kDone;
+        return Written(kDone);
     }
     if (auto* error = std::get_if<UsageError>(&parsed)) return Usage(error->verb, error->problem);
     return Run(std::get<Command>(parsed));

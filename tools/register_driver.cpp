@@ -93,7 +93,15 @@ bool EntriesAreWritable(const std::vector<DriverEntry>& entries) {
     return true;
 }
 
+// Whether odbcinst.ini holds an entry of that name (with any key at all).
+bool IsRegistered(const std::string& name) {
+    char keys[64] = {};
+    return SQLGetPrivateProfileString(name.c_str(), nullptr, "", keys, sizeof(keys), "odbcinst.ini") > 0 &&
+           keys[0] != '\0';
+}
+
 bool InstallDriver(const DriverEntry& entry) {
+    const bool again = IsRegistered(entry.name);
     std::vector<char> list = AttributeList(entry);
     char pathOut[FILENAME_MAX + 1] = {};
     WORD pathLength = 0;
@@ -105,13 +113,21 @@ bool InstallDriver(const DriverEntry& entry) {
         return false;
     }
     if (!NameInstalledDriver(entry.name)) return false;
-    std::cout << "Registered \"" << entry.name << "\"\n";
+    if (again)
+        std::cout << "\"" << entry.name << "\" was registered already; " << usage
+                  << (usage == 1 ? " installation uses" : " installations use") << " it now\n";
+    else
+        std::cout << "Registered \"" << entry.name << "\"\n";
     return true;
 }
 
 bool RemoveDriver(std::string_view name) {
     DWORD usage = 0;
     std::string text(name);
+    if (!IsRegistered(text)) {
+        std::cout << "\"" << name << "\" is not registered; nothing to unregister\n";
+        return true;
+    }
     if (!SQLRemoveDriver(text.c_str(), 0, &usage)) {
         std::cerr << gProgram << ": cannot unregister \"" << name << "\": "
                   << kstr::tools::InstallerErrors() << "\n";
@@ -182,7 +198,8 @@ namespace kstr::tools {
 fs::path DefaultLibDir() {
     std::error_code error;
     fs::path self = fs::canonical("/proc/self/exe", error);
-    return self.parent_path().parent_path() / "lib" / "kestrine";
+    // An absolute folder replaces the program's own.
+    return (self.parent_path() / KESTRINE_LIB_FROM_BIN).lexically_normal();
 }
 
 int UnregisterDrivers(std::string_view program) {

@@ -14,7 +14,7 @@ void Usage(std::ostream& out) {
            "  unixODBC's default folder) and creates an empty system odbc.ini if none exists;\n"
            "  the same as `kestrine-dsn register`.\n"
            "  --lib-dir DIR  folder of libtalsetup.so and the components (default: the\n"
-           "                 installed lib/kestrine beside this program's bin folder)\n"
+           "                 installed library folder, found from this program's folder)\n"
            "  --remove       unregisters both drivers instead (`kestrine-dsn unregister`)\n";
 }
 

@@ -162,7 +162,9 @@ std::variant<EngineSession, EngineRefusal> EngineSession::Open(std::string_view 
     }
     if (engine.kind_ == 0)
         return EngineAnswer(sqlstate::kUnableToConnect,
-                            "Neither the Kestrine.SQL Server nor the Kestrine Workstation Engine is running", status);
+                            "Neither the Kestrine.SQL Server nor the Kestrine Workstation Engine is running; "
+                            "kestrine-dsn engine start starts the server",
+                            status);
     char versionText[16];
     std::snprintf(versionText, sizeof versionText, "%02u.%02u.%04u", GetWord(version, 0) % 100u,
                   GetWord(version, 2) % 100u, GetWord(version, 4) % 10000u);

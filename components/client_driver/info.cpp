@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 
+#include <dlfcn.h>
+
 namespace kstr::clidr {
 namespace {
 
@@ -151,13 +153,88 @@ constexpr std::array kFixedInfo{
     Integer(SQL_MAX_INDEX_SIZE, 0),
     Integer(SQL_MAX_ROW_SIZE, 0),
     Integer(SQL_MAX_STATEMENT_LEN, 0),
+    // No data conversions: CONVERT is no function of a driver without SQL.
+    Integer(SQL_CONVERT_BIGINT, 0),
+    Integer(SQL_CONVERT_BINARY, 0),
+    Integer(SQL_CONVERT_BIT, 0),
+    Integer(SQL_CONVERT_CHAR, 0),
+    Integer(SQL_CONVERT_DATE, 0),
+    Integer(SQL_CONVERT_DECIMAL, 0),
+    Integer(SQL_CONVERT_DOUBLE, 0),
+    Integer(SQL_CONVERT_FLOAT, 0),
+    Integer(SQL_CONVERT_INTEGER, 0),
+    Integer(SQL_CONVERT_INTERVAL_DAY_TIME, 0),
+    Integer(SQL_CONVERT_INTERVAL_YEAR_MONTH, 0),
+    Integer(SQL_CONVERT_LONGVARBINARY, 0),
+    Integer(SQL_CONVERT_LONGVARCHAR, 0),
+    Integer(SQL_CONVERT_NUMERIC, 0),
+    Integer(SQL_CONVERT_REAL, 0),
+    Integer(SQL_CONVERT_SMALLINT, 0),
+    Integer(SQL_CONVERT_TIME, 0),
+    Integer(SQL_CONVERT_TIMESTAMP, 0),
+    Integer(SQL_CONVERT_TINYINT, 0),
+    Integer(SQL_CONVERT_VARBINARY, 0),
+    Integer(SQL_CONVERT_VARCHAR, 0),
+    Integer(SQL_CONVERT_WCHAR, 0),
+    Integer(SQL_CONVERT_WLONGVARCHAR, 0),
+    Integer(SQL_CONVERT_WVARCHAR, 0),
+    Integer(SQL_CONVERT_GUID, 0),
+    // No data definition and no privileges.
+    Integer(SQL_ALTER_DOMAIN, 0),
+    Integer(SQL_CREATE_ASSERTION, 0),
+    Integer(SQL_CREATE_CHARACTER_SET, 0),
+    Integer(SQL_CREATE_COLLATION, 0),
+    Integer(SQL_CREATE_DOMAIN, 0),
+    Integer(SQL_CREATE_SCHEMA, 0),
+    Integer(SQL_CREATE_TABLE, 0),
+    Integer(SQL_CREATE_TRANSLATION, 0),
+    Integer(SQL_CREATE_VIEW, 0),
+    Integer(SQL_DROP_ASSERTION, 0),
+    Integer(SQL_DROP_CHARACTER_SET, 0),
+    Integer(SQL_DROP_COLLATION, 0),
+    Integer(SQL_DROP_DOMAIN, 0),
+    Integer(SQL_DROP_SCHEMA, 0),
+    Integer(SQL_DROP_TABLE, 0),
+    Integer(SQL_DROP_TRANSLATION, 0),
+    Integer(SQL_DROP_VIEW, 0),
+    Integer(SQL_SQL92_DATETIME_FUNCTIONS, 0),
+    Integer(SQL_SQL92_FOREIGN_KEY_DELETE_RULE, 0),
+    Integer(SQL_SQL92_FOREIGN_KEY_UPDATE_RULE, 0),
+    Integer(SQL_SQL92_GRANT, 0),
+    Integer(SQL_SQL92_NUMERIC_VALUE_FUNCTIONS, 0),
+    Integer(SQL_SQL92_PREDICATES, 0),
+    Integer(SQL_SQL92_RELATIONAL_JOIN_OPERATORS, 0),
+    Integer(SQL_SQL92_REVOKE, 0),
+    Integer(SQL_SQL92_ROW_VALUE_CONSTRUCTOR, 0),
+    Integer(SQL_SQL92_STRING_FUNCTIONS, 0),
+    Integer(SQL_SQL92_VALUE_EXPRESSIONS, 0),
+    // No distributed transactions, no asynchronous connection functions or notification, no
+    // driver-aware pooling.
+    Integer(SQL_DTC_TRANSITION_COST, 0),
+    Integer(SQL_ASYNC_DBC_FUNCTIONS, SQL_ASYNC_DBC_NOT_CAPABLE),
+    Integer(SQL_ASYNC_NOTIFICATION, SQL_ASYNC_NOTIFICATION_NOT_CAPABLE),
+    Integer(SQL_DRIVER_AWARE_POOLING_SUPPORTED, SQL_DRIVER_AWARE_POOLING_NOT_CAPABLE),
+    // The Driver Manager answers these itself; asked directly, the driver gives the ODBC version
+    // it is written to, and is no Driver Manager.
+    Text(SQL_ODBC_VER, kDriverOdbcVersion),
+    Text(SQL_DM_VER, ""),
 };
 
-// Info types of the ODBC 3.x standard that this driver does not answer (HYC00), as against
-// numbers that are no info type at all (HY096).
-bool IsStandardInfoType(SQLUSMALLINT type) {
-    return type <= 175 || (type >= 10000 && type <= 10023) || (type >= 1749 && type <= 1752);
+// The driver's own library, as dlopen knows it.
+SQLULEN DriverLibraryHandle() {
+    Dl_info self{};
+    if (dladdr(reinterpret_cast<const void*>(&DriverLibraryHandle), &self) == 0 || self.dli_fname == nullptr) return 0;
+    void* handle = dlopen(self.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+    // The library is loaded already: this takes no reference that outlives the answer.
+    if (handle != nullptr) dlclose(handle);
+    return reinterpret_cast<SQLULEN>(handle);
 }
+
+// Numbers from here on that ODBC does not define are left to drivers: this one defines none
+// (HYC00), as against numbers that are no info type at all (HY096).
+// (the ODBC 2 headers' SQL_INFO_DRIVER_START).
+constexpr SQLUSMALLINT kFirstDriverInfoType = 1000;
+bool IsDriverSpecificInfoType(SQLUSMALLINT type) { return type >= kFirstDriverInfoType; }
 
 std::string_view ServerName(std::uint16_t kind) {
     return kind == kServerKind ? "Kestrine.SQL Server" : "Kestrine Workstation Engine";
@@ -182,6 +259,10 @@ InfoAnswer AnswerInfo(const ConnectionHandle& handle, SQLUSMALLINT infoType) {
     switch (infoType) {
         case SQL_DRIVER_HENV: return reinterpret_cast<SQLULEN>(&handle.environment);
         case SQL_DRIVER_HDBC: return reinterpret_cast<SQLULEN>(&handle);
+        // No statement and no descriptor handle is ever the driver's.
+        case SQL_DRIVER_HSTMT:
+        case SQL_DRIVER_HDESC: return SQLULEN{0};
+        case SQL_DRIVER_HLIB: return DriverLibraryHandle();
         default: break;
     }
 
@@ -208,9 +289,9 @@ InfoAnswer AnswerInfo(const ConnectionHandle& handle, SQLUSMALLINT infoType) {
         case SQL_DATA_SOURCE_READ_ONLY: return std::string(connection.Settings().readOnly ? "Y" : "N");
         default: break;
     }
-    if (IsStandardInfoType(infoType))
+    if (IsDriverSpecificInfoType(infoType))
         return InfoRefusal{sqlstate::kNotImplemented,
-                           "The information type " + std::to_string(infoType) + " is not answered by this driver"};
+                           "The information type " + std::to_string(infoType) + " is no type of this driver"};
     return InfoRefusal{sqlstate::kInvalidInfoType, "The information type " + std::to_string(infoType) + " is out of range"};
 }
 

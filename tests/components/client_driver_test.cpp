@@ -117,9 +117,10 @@ TEST_F(ClientDriver, ConnectsToACataloguedDatabaseAndReportsOnIt) {
               SQL_SUCCESS);
     EXPECT_EQ(SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK), SQL_SUCCESS);
 
-    // An info type the driver does not answer is refused as such, not with a made-up value.
+    // A driver-specific info type, of which this driver has none, is refused as such, not with
+    // a made-up value.
     SQLUINTEGER unanswered = 0;
-    EXPECT_EQ(SQLGetInfo(dbc, SQL_CONVERT_CHAR, &unanswered, sizeof unanswered, nullptr), SQL_ERROR);
+    EXPECT_EQ(SQLGetInfo(dbc, 1001, &unanswered, sizeof unanswered, nullptr), SQL_ERROR);
     ASSERT_FALSE(Records(SQL_HANDLE_DBC, dbc).empty());
     EXPECT_EQ(Records(SQL_HANDLE_DBC, dbc)[0].state, "HYC00");
 
@@ -163,8 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"UnknownDatabase", "", "DBQ=NOSUCH;TranslationDLL=;", "08004", 2301,
                     "[Engine]The database \"NOSUCH\" is not in the engine's catalogue (status 2301)"},
         RefusalCase{"EngineNotRunning", "server=no\nworkstation=installed\n", "DBQ=DEMODATA;", "08001", 2304,
-                    "[Engine]Neither the Kestrine.SQL Server nor the Kestrine Workstation Engine is running "
-                    "(status 2304)"},
+                    "[Engine]Neither the Kestrine.SQL Server nor the Kestrine Workstation Engine is running; "
+                    "kestrine-dsn engine start starts the server (status 2304)"},
         RefusalCase{"NoDatabase", "", "DBQ=;TranslationDLL=;", "08001", 0,
                     "No database is named: the connection string and the data source give no DBQ"},
         RefusalCase{"MalformedString", "", "DBQ={DEMODATA;TranslationDLL=;", "08001", 0,

@@ -135,8 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"UnknownDatabase", "", "NOSUCH",
                     {"[Engine]The database \"NOSUCH\" is not in the engine's catalogue (status 2301)"}},
         RefusalCase{"EngineNotRunning", "server=no\nworkstation=installed\n", "DEMODATA",
-                    {"[Engine]Neither the Kestrine.SQL Server nor the Kestrine Workstation Engine is running "
-                     "(status 2304)"}},
+                    {"[Engine]Neither the Kestrine.SQL Server nor the Kestrine Workstation Engine is running; "
+                     "kestrine-dsn engine start starts the server (status 2304)"}},
         // The name reaches the driver as one value: neither the Driver Manager nor the driver
         // reads a second DRIVER keyword out of it.
         RefusalCase{"DatabaseNameCannotRedirect", "", "DEMODATA;DRIVER={other}",

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
@@ -19,6 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using kstr::tools::kChanged;
 using kstr::tools::kDone;
 using kstr::tools::kFailed;
 using kstr::tools::kUsage;
@@ -132,6 +131,50 @@ TEST(Tools, RegisterAndUnregisterInAGivenFolder) {
     EXPECT_TRUE(HasLineStartingWith(nowhere.err, "kestrine-dsn: there is no folder ")) << Describe(nowhere);
 }
 
+// Run again, register says the drivers were registered and how many installations use them now;
+// unregister with nothing registered says so, and both leave the file as unixODBC keeps it.
+TEST(Tools, RegisterAgainAndUnregisterNothingSaySo) {
+    OdbcSandbox sandbox;
+    const fs::path folder = sandbox.Root() / "elsewhere";
+    fs::create_directories(folder);
+    const std::string where = " --odbcinst-dir " + folder.string();
+    const std::string registerLine = kTool + " register --lib-dir " + testenv::BuildLibDir() + where;
+    ASSERT_EQ(Shell(sandbox, registerLine).status, kDone);
+    auto again = Shell(sandbox, registerLine);
+    EXPECT_EQ(again.status, kDone) << Describe(again);
+    EXPECT_EQ(again.out,
+              "\"Kestrine ODBC Engine Interface\" was registered already; 2 installations use it now\n"
+              "\"Kestrine ODBC Client Interface\" was registered already; 2 installations use it now\n");
+    for (int count = 0; count < 2; ++count) ASSERT_EQ(Shell(sandbox, kTool + " unregister" + where).status, kDone);
+    const std::string emptied = testenv::ReadFile(folder / "odbcinst.ini");
+    auto nothing = Shell(sandbox, kTool + " unregister" + where);
+    EXPECT_EQ(nothing.status, kDone) << Describe(nothing);
+    EXPECT_EQ(nothing.out,
+              "\"Kestrine ODBC Engine Interface\" is not registered; nothing to unregister\n"
+              "\"Kestrine ODBC Client Interface\" is not registered; nothing to unregister\n");
+    EXPECT_EQ(nothing.err, "");
+    EXPECT_EQ(testenv::ReadFile(folder / "odbcinst.ini"), emptied);
+}
+
+// An installed kestrine-dsn finds the libraries where the same installation put them.
+TEST(Tools, RegisterFindsTheLibrariesOfItsInstallation) {
+    OdbcSandbox sandbox;
+    const fs::path prefix = sandbox.Root() / "prefix with blank";
+    auto installed = Shell(sandbox, "cmake --install '" + std::string(TALSETUP_BUILD_DIR) + "' --prefix '" +
+                                        prefix.string() + "'");
+    ASSERT_EQ(installed.status, kDone) << Describe(installed);
+    fs::path setup;
+    for (const auto& entry : fs::recursive_directory_iterator(prefix))
+        if (entry.path().filename() == "libtalsetup.so") setup = entry.path();
+    ASSERT_FALSE(setup.empty());
+    const fs::path folder = sandbox.Root() / "etc2";
+    fs::create_directories(folder);
+    auto registered = Shell(sandbox, "'" + (prefix / "bin" / "kestrine-dsn").string() + "' register --odbcinst-dir '" +
+                                         folder.string() + "'");
+    ASSERT_EQ(registered.status, kDone) << Describe(registered);
+    EXPECT_EQ((*OdbcSandbox::ReadSection(folder / "odbcinst.ini", odbcenv::kDriver))["Setup"], setup.string());
+}
+
 TEST(Tools, RegisterRefusesAFolderWithoutTheLibrary) {
     OdbcSandbox sandbox;
     for (const std::string& program : {kBin + "/talsetup-register", kTool + " register"}) {
@@ -243,6 +286,12 @@ TEST_P(SilentRefusal, ExitsOneWithTheReasonAndWritesNothing) {
     EXPECT_TRUE(HasLine(run.err, row.headline)) << Describe(run);
     // Each line is one installer record in plain words: a message box's line breaks are gone.
     EXPECT_FALSE(HasLine(run.err, "kestrine-dsn: the setup library gave no reason")) << Describe(run);
+    std::istringstream lines(run.err);
+    std::vector<std::string> seen;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), line), 0) << "told twice: " << line;
+        seen.push_back(line);
+    }
     if (row.reason != nullptr) {
         EXPECT_TRUE(HasLineStartingWith(run.err, row.reason)) << Describe(run);
     }
@@ -308,37 +357,102 @@ TEST(Tools, ConfigureAndRemoveTouchOnlyAStoredDataSourceOfThisDriver) {
     EXPECT_TRUE(OdbcSandbox::ReadSection(sandbox.UserIni(), "Keep"));
 }
 
-// The two mistakes of a first try, whose installer reasons name neither, are told as such.
-// Whether a system request finds a missing system odbc.ini made for it. An installer that holds
-// its configuration lock across ConfigDSN (unixODBC from 2.3.13, which exports the unlocked
-// reader) is asked which file a request is for through a read of "odbc.ini" in the request's
-// mode, and that read of unixODBC's makes the system file when it is missing. Earlier releases
-// are never so asked, and refuse to write a system data source without the file.
-bool SystemFileIsMadeForARequest() {
-    return dlsym(RTLD_DEFAULT, "__SQLGetPrivateProfileStringNL") != nullptr;
+// An add of a stored name replaces nothing unless told to: the same keys again are "unchanged"
+// (exit 0, so that a script may run it again), other keys or another driver's data source are
+// refused naming the scope and that driver, and --replace replaces.
+TEST(Tools, AddNeverReplacesAStoredDataSourceSilently) {
+    OdbcSandbox sandbox;
+    testenv::WriteFile(sandbox.UserIni(), "[Payroll]\nDriver=Another Driver\nDBQ=pay\nPassword=secret\n");
+    ASSERT_EQ(Shell(sandbox, kTool + " add Sales DBQ=DEMODATA OpenMode=read-only Description=Figures").status, kDone);
+    const std::string stored = BothIniFiles(sandbox);
+    struct Case {
+        const char* arguments;  // after "kestrine-dsn add"
+        int status;
+        const char* out;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"Sales DBQ=DEMODATA OpenMode=1 Description=Figures", kDone, "Data source \"Sales\" unchanged\n", ""},
+        {"SALES dbq=DEMODATA openmode=Read-Only Description=Figures", kDone, "Data source \"SALES\" unchanged\n", ""},
+        // The defaults an add would give the keys not named differ from what is stored.
+        {"Sales DBQ=DEMODATA", kFailed, "",
+         "kestrine-dsn: the data source \"Sales\" was not added: it is stored in the user odbc.ini; configure "
+         "changes it, --replace replaces it\n"},
+        {"Sales DBQ=DEMODATA OpenMode=1 Description=Other", kFailed, "",
+         "kestrine-dsn: the data source \"Sales\" was not added: it is stored in the user odbc.ini; configure "
+         "changes it, --replace replaces it\n"},
+        {"payroll DBQ=DEMODATA", kFailed, "",
+         "kestrine-dsn: the data source \"payroll\" was not added: it is stored in the user odbc.ini for the "
+         "driver \"Another Driver\"; --replace replaces it\n"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.arguments);
+        auto run = Shell(sandbox, kTool + " add " + row.arguments);
+        EXPECT_EQ(run.status, row.status) << Describe(run);
+        EXPECT_EQ(run.out, row.out);
+        EXPECT_EQ(run.err, row.err);
+        EXPECT_EQ(BothIniFiles(sandbox), stored);
+    }
+    // The same holds for each section of a file.
+    const fs::path file = sandbox.Root() / "again.ini";
+    testenv::WriteFile(file, "[Sales]\nDBQ=DEMODATA\nOpenMode=1\nDescription=Figures\n[Payroll]\nDBQ=DEMODATA\n");
+    auto fromFile = Shell(sandbox, kTool + " add --from '" + file.string() + "'");
+    EXPECT_EQ(fromFile.status, kFailed) << Describe(fromFile);
+    EXPECT_EQ(fromFile.out, "Data source \"Sales\" unchanged\n");
+    EXPECT_TRUE(HasLineStartingWith(fromFile.err, "kestrine-dsn: the data source \"Payroll\" was not added: it is "
+                                                  "stored in the user odbc.ini for the driver \"Another Driver\""))
+        << Describe(fromFile);
+    EXPECT_EQ(BothIniFiles(sandbox), stored);
+
+    auto replaced = Shell(sandbox, kTool + " add --replace Sales DBQ=DEMODATA");
+    EXPECT_EQ(replaced.status, kDone) << Describe(replaced);
+    auto sales = OdbcSandbox::ReadSection(sandbox.UserIni(), "Sales");
+    EXPECT_EQ((*sales)["OpenMode"], "0");
+    EXPECT_EQ((*sales)["Description"], odbcenv::kDriver);
+    auto taken = Shell(sandbox, kTool + " add --replace Payroll DBQ=DEMODATA");
+    EXPECT_EQ(taken.status, kDone) << Describe(taken);
+    EXPECT_EQ(Shell(sandbox, kTool + " list --names").out, "Sales\nPayroll\n");
 }
 
-TEST(Tools, AnUnregisteredDriverAndAMissingSystemFileAreNamed) {
+// OpenMode is stored as the number the setup library and the dialogs read, whether given by
+// number or by name.
+TEST(Tools, OpenModeByNumberOrName) {
+    OdbcSandbox sandbox;
+    const std::pair<const char*, const char*> cases[] = {
+        {"normal", "0"}, {"Read-Only", "1"}, {"ACCELERATED", "-1"}, {"exclusive", "-4"}, {"-4", "-4"}, {"1", "1"}};
+    for (const auto& [given, stored] : cases) {
+        SCOPED_TRACE(given);
+        auto run = Shell(sandbox, kTool + " add --replace Moded DBQ=DEMODATA OpenMode=" + given);
+        ASSERT_EQ(run.status, kDone) << Describe(run);
+        EXPECT_EQ((*OdbcSandbox::ReadSection(sandbox.UserIni(), "Moded"))["OpenMode"], stored);
+        auto configured = Shell(sandbox, kTool + " configure --silent Moded OpenMode=" + std::string(given));
+        ASSERT_EQ(configured.status, kDone) << Describe(configured);
+        EXPECT_EQ((*OdbcSandbox::ReadSection(sandbox.UserIni(), "Moded"))["OpenMode"], stored);
+    }
+}
+
+// The two mistakes of a first try, whose installer reasons name neither, are checked by the
+// command first and told alone, for every request on the data sources.
+TEST(Tools, AnUnregisteredDriverAndAMissingSystemFileAreTheOneReason) {
     OdbcSandbox sandbox;
     fs::remove(sandbox.SystemIni());
+    const std::string noSystemFile =
+        ": the system odbc.ini " + sandbox.SystemIni().string() + " does not exist; kestrine-dsn register makes it\n";
     auto system = Shell(sandbox, kTool + " add --system --silent Sys DBQ=DEMODATA");
-    if (SystemFileIsMadeForARequest()) {
-        EXPECT_EQ(system.status, kDone) << Describe(system);
-        EXPECT_TRUE(OdbcSandbox::ReadSection(sandbox.SystemIni(), "Sys")) << "stored in the file the installer made";
-        fs::remove(sandbox.SystemIni());
-    } else {
-        EXPECT_EQ(system.status, kFailed) << Describe(system);
-        EXPECT_TRUE(HasLine(system.err, "kestrine-dsn: the system odbc.ini " + sandbox.SystemIni().string() +
-                                            " does not exist; kestrine-dsn register makes it"))
-            << Describe(system);
-    }
+    EXPECT_EQ(system.status, kFailed) << Describe(system);
+    EXPECT_EQ(system.err, "kestrine-dsn: the system data source \"Sys\" was not added" + noSystemFile);
+    auto configure = Shell(sandbox, kTool + " configure --system --silent Sys Description=x");
+    EXPECT_EQ(configure.err, "kestrine-dsn: the system data source \"Sys\" was not configured" + noSystemFile);
+    testenv::WriteFile(sandbox.Root() / "one.ini", "[One]\nDBQ=DEMODATA\n");
+    auto fromFile = Shell(sandbox, kTool + " add --system --from '" + (sandbox.Root() / "one.ini").string() + "'");
+    EXPECT_EQ(fromFile.status, kFailed) << Describe(fromFile);
+    EXPECT_EQ(fromFile.err, "kestrine-dsn: no data source was added" + noSystemFile);
 
     fs::remove(sandbox.Root() / "etc" / "odbcinst.ini");
     auto user = Shell(sandbox, kTool + " add --silent Mine DBQ=DEMODATA");
     EXPECT_EQ(user.status, kFailed) << Describe(user);
-    EXPECT_TRUE(HasLine(user.err, "kestrine-dsn: the driver \"Kestrine ODBC Engine Interface\" is not registered "
-                                  "with unixODBC; kestrine-dsn register does so"))
-        << Describe(user);
+    EXPECT_EQ(user.err, "kestrine-dsn: the data source \"Mine\" was not added: the driver \"Kestrine ODBC Engine "
+                        "Interface\" is not registered with unixODBC; kestrine-dsn register does so\n");
     EXPECT_FALSE(fs::exists(sandbox.SystemIni()));
     EXPECT_FALSE(OdbcSandbox::ReadSection(sandbox.UserIni(), "Mine"));
 }
@@ -520,7 +634,13 @@ INSTANTIATE_TEST_SUITE_P(
                            "Description"},
         SectionRefusalCase{"CarriageReturnInAValue", "[Split]\nDBQ=DEMODATA\nDescription=a\rOpenMode=1\n",
                            "[Split] was not added: line 5 holds a control character (a carriage return) in the "
-                           "value of Description"}),
+                           "value of Description"},
+        SectionRefusalCase{"UnknownKey", "[Bogus]\nDBQ=DEMODATA\n\nColour = blue\n",
+                           "[Bogus] was not added: line 6: unknown key \"Colour\"; the keys are Description, DBQ, "
+                           "OpenMode, TranslationDLL, TranslationOption, ReplicationSystem"},
+        SectionRefusalCase{"OpenModeOutOfRange", "[Mode]\nDBQ=DEMODATA\nOpenMode=7\n",
+                           "[Mode] was not added: line 5: OpenMode \"7\" is none of 0 (normal), 1 (read-only), -1 "
+                           "(accelerated), -4 (exclusive)"}),
     [](const testing::TestParamInfo<SectionRefusalCase>& info) { return std::string(info.param.label); });
 
 // A file that cannot be read whole adds nothing, not even its sections before the fault: a line
@@ -579,8 +699,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadableFileCase{"LargerThanAnyList", kBefore + ManyCommentLines(4 * 1024 * 1024 + 1), nullptr,
                            "was not read: it is larger than 4 MiB, more than a list of data sources to add; no data "
                            "source was added"},
-        UnreadableFileCase{"Folder", "", "{root}", "is a folder; --from takes a file of [sections]"},
-        UnreadableFileCase{"NoSection", "# only a comment\nDBQ=DEMODATA\n", nullptr, "holds no [section] to add"}),
+        UnreadableFileCase{"Folder", "", "{root}", "is a folder; a file of [sections] is needed"},
+        UnreadableFileCase{"NoSection", "# only a comment\nDBQ=DEMODATA\n", nullptr, "holds no [section] of a data source"}),
     [](const testing::TestParamInfo<UnreadableFileCase>& info) { return std::string(info.param.label); });
 
 // ---------------------------------------------------------------------------------------------
@@ -599,6 +719,7 @@ constexpr const char* kReadBack =
     " | python3 -c 'import json,sys\n"
     "for d in json.load(sys.stdin.buffer):\n"
     "    d.pop(\"driver\")\n"
+    "    d.pop(\"keys\")\n"
     "    print(json.dumps(d, sort_keys=True))'";
 
 TEST(Tools, ListJsonIsReadBackByAScript) {
@@ -623,6 +744,16 @@ TEST(Tools, ListJsonIsReadBackByAScript) {
 
     auto names = Shell(sandbox, kTool + " list --user --names");
     EXPECT_EQ(names.out, "Alpha\nHand Made\n");
+
+    // Each data source's keys, in file order, another tool's keys among them.
+    auto keys = Shell(sandbox, kTool + " list --user --json | python3 -c 'import json,sys\n"
+                                       "for d in json.load(sys.stdin): print(json.dumps(d[\"keys\"]))'");
+    EXPECT_EQ(keys.out,
+              R"({"Driver": ")" + testenv::BuildLibDir() + R"(/libtalclidr.so", "Description": "Say \"hi\" \\ ok", )"
+              R"("DBQ": "DEMODATA", "OpenMode": "0", "TranslationDLL": "", "TranslationOption": ""})" "\n"
+              R"({"Driver": "Kestrine ODBC Engine Interface", "DBQ": "DEMODATA", )"
+              R"("Description": "tab\there \ufffd end \u009b[2J \ufffd"})" "\n")
+        << Describe(keys);
 
     auto table = Shell(sandbox, kTool + " list");
     EXPECT_TRUE(HasLineStartingWith(table.out, "NAME       SCOPE   DATABASE  DESCRIPTION")) << table.out;
@@ -660,6 +791,196 @@ TEST(Tools, ListOfNoDataSourcesIsAnEmptyArray) {
     EXPECT_EQ(run.out, "[]\n");
 }
 
+// A real odbc.ini, copied whole, is a file to add from: unixODBC's own sections are skipped with
+// a line each, and "-" is standard input.
+TEST(Tools, AddFromARealOdbcIniOnStandardInput) {
+    OdbcSandbox sandbox;
+    const fs::path copied = sandbox.Root() / "copied.ini";
+    testenv::WriteFile(copied, "[ODBC Data Sources]\nReal = Kestrine ODBC Engine Interface\n\n[ODBC]\nTrace = No\n\n"
+                               "[Real]\nDriver = Kestrine ODBC Engine Interface\nDBQ = DEMODATA\n[default]\nx=1\n");
+    auto run = Shell(sandbox, kTool + " add --from - < '" + copied.string() + "'");
+    EXPECT_EQ(run.status, kDone) << Describe(run);
+    EXPECT_EQ(run.out, "Data source \"Real\" added\n");
+    EXPECT_EQ(run.err,
+              "kestrine-dsn: the section [ODBC Data Sources] (line 1) was skipped: it holds unixODBC's settings, not "
+              "a data source\n"
+              "kestrine-dsn: the section [ODBC] (line 4) was skipped: it holds unixODBC's settings, not a data source\n"
+              "kestrine-dsn: the section [default] (line 10) was skipped: it holds unixODBC's settings, not a data "
+              "source\n");
+    EXPECT_EQ(Shell(sandbox, "odbcinst -q -s").out, "[Real]\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// show and apply
+
+TEST(Tools, ShowFindsTheUsersThenTheSystemDataSource) {
+    OdbcSandbox sandbox;
+    testenv::WriteFile(sandbox.UserIni(), "[Mine]\nDriver=Another Driver\nTrace=Yes\n");
+    testenv::WriteFile(sandbox.SystemIni(), "[Shared]\nDriver=Kestrine ODBC Engine Interface\nDBQ=DEMODATA\n");
+    struct Case {
+        const char* arguments;  // after "kestrine-dsn show"
+        int status;
+        const char* out;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"mine", kDone, "[Mine]\nDriver=Another Driver\nTrace=Yes\n", ""},
+        {"Shared", kDone, "[Shared]\nDriver=Kestrine ODBC Engine Interface\nDBQ=DEMODATA\n", ""},
+        {"Shared --user", kFailed, "", "kestrine-dsn: there is no data source \"Shared\" in the user's odbc.ini\n"},
+        {"Mine --system", kFailed, "", "kestrine-dsn: there is no data source \"Mine\" in the system odbc.ini\n"},
+        {"Nobody", kFailed, "", "kestrine-dsn: there is no data source \"Nobody\" in the user's or the system odbc.ini\n"},
+        {"Shared --json", kDone,
+         R"({"name": "Shared", "scope": "system", "database": "DEMODATA", "description": "", )"
+         R"("driver": "Kestrine ODBC Engine Interface", "keys": {"Driver": "Kestrine ODBC Engine Interface", )"
+         R"("DBQ": "DEMODATA"}})" "\n", ""},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.arguments);
+        auto run = Shell(sandbox, kTool + " show " + row.arguments);
+        EXPECT_EQ(run.status, row.status) << Describe(run);
+        EXPECT_EQ(run.out, row.out);
+        EXPECT_EQ(run.err, row.err);
+    }
+}
+
+// A fleet's file of 50 data sources: --check tells what would change and writes nothing (3),
+// apply makes it so and says what it did (3), and then there is nothing left to do (0). Only the
+// keys that differ are configured, another tool's keys stay, and --prune removes only this
+// driver's data sources that the file does not name.
+TEST(Tools, ApplyMakesTheDataSourcesWhatTheFileSays) {
+    OdbcSandbox sandbox;
+    testenv::WriteFile(sandbox.UserIni(), "[Payroll]\nDriver=Another Driver\nDBQ=pay\n");
+    ASSERT_EQ(Shell(sandbox, kTool + " add Site07 DBQ=DEMODATA Description=old").status, kDone);
+    ASSERT_EQ(Shell(sandbox, kTool + " add Retired DBQ=DEMODATA").status, kDone);
+    // Another tool's key in a data source of ours.
+    std::string stored = testenv::ReadFile(sandbox.UserIni());
+    stored.replace(stored.find("[Site07]\n"), 9, "[Site07]\nOwner=ops\n");
+    testenv::WriteFile(sandbox.UserIni(), stored);
+    const fs::path fleet = sandbox.Root() / "fleet.ini";
+    std::string text = "[ODBC]\nTrace=No\n";
+    std::string added;
+    for (int site = 1; site <= 50; ++site) {
+        const std::string name = "Site" + std::string(site < 10 ? "0" : "") + std::to_string(site);
+        text += "[" + name + "]\nDriver=Kestrine ODBC Engine Interface\nDBQ=DEMODATA\nDescription=Site " +
+                std::to_string(site) + "\nOpenMode=" + (site % 2 == 0 ? "read-only" : "0") + "\n";
+        if (site != 7) added += "added \"" + name + "\"\n";
+    }
+    testenv::WriteFile(fleet, text);
+    const std::string before = BothIniFiles(sandbox);
+    const std::string plan = "changed \"Site07\" (Description)\n";
+
+    auto check = Shell(sandbox, kTool + " apply --check '" + fleet.string() + "'");
+    EXPECT_EQ(check.status, kChanged) << Describe(check);
+    EXPECT_EQ(check.out, added.substr(0, added.find("added \"Site08\"")) + plan +
+                             added.substr(added.find("added \"Site08\"")));
+    EXPECT_EQ(BothIniFiles(sandbox), before);
+
+    auto applied = Shell(sandbox, kTool + " apply '" + fleet.string() + "'");
+    EXPECT_EQ(applied.status, kChanged) << Describe(applied);
+    EXPECT_EQ(applied.out, check.out);
+    auto site07 = *OdbcSandbox::ReadSection(sandbox.UserIni(), "Site07");
+    EXPECT_EQ(site07["Description"], "Site 7");
+    EXPECT_EQ(site07["Owner"], "ops");
+    EXPECT_EQ((*OdbcSandbox::ReadSection(sandbox.UserIni(), "Site50"))["OpenMode"], "1");
+
+    auto again = Shell(sandbox, kTool + " apply --check '" + fleet.string() + "'");
+    EXPECT_EQ(again.status, kDone) << Describe(again);
+    EXPECT_EQ(std::count(again.out.begin(), again.out.end(), '\n'), 50);
+    EXPECT_TRUE(HasLine(again.out, "unchanged \"Site50\"")) << again.out;
+    EXPECT_EQ(again.out.find("changed \"Site"), again.out.find("unchanged \"Site") + 2);
+
+    auto pruned = Shell(sandbox, kTool + " apply --prune - < '" + fleet.string() + "'");
+    EXPECT_EQ(pruned.status, kChanged) << Describe(pruned);
+    EXPECT_TRUE(HasLine(pruned.out, "removed \"Retired\"")) << pruned.out;
+    EXPECT_FALSE(OdbcSandbox::ReadSection(sandbox.UserIni(), "Retired"));
+    EXPECT_TRUE(OdbcSandbox::ReadSection(sandbox.UserIni(), "Payroll")) << "another driver's data source stays";
+    EXPECT_EQ(Shell(sandbox, kTool + " apply --prune '" + fleet.string() + "'").status, kDone);
+}
+
+// Each data source is one request, done whole or not at all: a refused section changes nothing
+// of its own and the others go on; the exit status is 1.
+TEST(Tools, ApplyRefusalsAreOneDataSourceEach) {
+    OdbcSandbox sandbox;
+    testenv::WriteFile(sandbox.UserIni(), "[Payroll]\nDriver=Another Driver\nDBQ=pay\n");
+    ASSERT_EQ(Shell(sandbox, kTool + " add Sales DBQ=DEMODATA").status, kDone);
+    const fs::path file = sandbox.Root() / "mixed.ini";
+    testenv::WriteFile(file, "[Payroll]\nDBQ=DEMODATA\n[Sales]\nDBQ=NOSUCHDATABASE\nDescription=x\n"
+                             "[Fresh]\nDBQ=DEMODATA\n[Typo]\nDBQ=DEMODATA\nColour=red\n[fresh]\nDBQ=DEMODATA\n");
+    const std::string sales = testenv::ReadFile(sandbox.UserIni());
+    auto run = Shell(sandbox, kTool + " apply '" + file.string() + "'");
+    EXPECT_EQ(run.status, kFailed) << Describe(run);
+    EXPECT_EQ(run.out, "added \"Fresh\"\n");
+    EXPECT_TRUE(HasLine(run.err, "kestrine-dsn: refused \"Payroll\": it is stored for the driver \"Another Driver\""))
+        << run.err;
+    EXPECT_TRUE(HasLine(run.err, "kestrine-dsn: refused \"Typo\": line 10: unknown key \"Colour\"; the keys are "
+                                 "Description, DBQ, OpenMode, TranslationDLL, TranslationOption, ReplicationSystem"))
+        << run.err;
+    EXPECT_TRUE(HasLine(run.err, "kestrine-dsn: refused \"fresh\": line 11: the file names it twice")) << run.err;
+    EXPECT_TRUE(HasLine(run.err, "kestrine-dsn: the data source \"Sales\" was not configured")) << run.err;
+    auto stored = *OdbcSandbox::ReadSection(sandbox.UserIni(), "Sales");
+    EXPECT_EQ(stored["DBQ"], "DEMODATA");
+    EXPECT_EQ(stored["Description"], odbcenv::kDriver) << "the refused change left every key of it";
+    EXPECT_FALSE(OdbcSandbox::ReadSection(sandbox.UserIni(), "Typo"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// engine
+
+// What a program of the system that loads the build's client driver needs before it.
+std::string ClientPrefix() {
+#ifdef TALSETUP_SANITIZER_RUNTIME
+    return "LD_PRELOAD=" TALSETUP_SANITIZER_RUNTIME " ASAN_OPTIONS=detect_leaks=0 ";
+#else
+    return "";
+#endif
+}
+
+// A new user's connection is refused while no engine runs, the refusal names the command, and
+// the command's start and stop decide what isql sees next.
+TEST(Tools, EngineStartAndStopDecideWhetherConnectionsAreAnswered) {
+    OdbcSandbox sandbox("server=no\nworkstation=installed\n");
+    testenv::WriteFile(sandbox.UserIni(), std::string("[Demo]\nDriver=") + odbcenv::kDriver + "\nDBQ=DEMODATA\n");
+    const std::string isql = ClientPrefix() + "isql -v Demo < /dev/null";
+    const std::string stateFile = (sandbox.DataDir() / "engine.ini").string();
+
+    auto status = Shell(sandbox, kTool + " engine status");
+    EXPECT_EQ(status.status, kstr::tools::kNotRunning) << Describe(status);
+    EXPECT_EQ(status.out, "Server engine:       stopped\nWorkstation engine:  installed, not running\n"
+                          "State file:          " + stateFile + "\n"
+                          "No engine answers connections; kestrine-dsn engine start starts the server.\n");
+    auto refused = Shell(sandbox, isql);
+    EXPECT_NE(refused.out.find("[08001]"), std::string::npos) << Describe(refused);
+    EXPECT_NE(refused.out.find("is running; kestrine-dsn engine start starts the server"), std::string::npos)
+        << Describe(refused);
+
+    const std::pair<const char*, const char*> steps[] = {
+        {"start", "The server engine is started.\n"}, {"start", "The server engine was running already.\n"}};
+    for (const auto& [action, said] : steps) {
+        auto run = Shell(sandbox, kTool + " engine " + action);
+        EXPECT_EQ(run.status, kDone) << Describe(run);
+        EXPECT_EQ(run.out, said);
+    }
+    EXPECT_EQ(Shell(sandbox, kTool + " engine status").status, kDone);
+    auto connected = Shell(sandbox, isql);
+    EXPECT_NE(connected.out.find("Connected!"), std::string::npos) << Describe(connected);
+
+    // stop stops a running workstation engine too, and leaves an installed one installed.
+    testenv::WriteFile(stateFile, "server=yes\nworkstation=running\n");
+    auto stopped = Shell(sandbox, kTool + " engine stop");
+    EXPECT_EQ(stopped.out, "The engine is stopped.\n");
+    EXPECT_EQ(testenv::ReadFile(stateFile), "server=no\nworkstation=installed\n");
+    EXPECT_EQ(Shell(sandbox, kTool + " engine stop").out, "No engine was running.\n");
+    EXPECT_NE(Shell(sandbox, isql).out.find("[08001]"), std::string::npos);
+
+    // A data folder that cannot be had is told, and nothing is written elsewhere.
+    const fs::path notAFolder = sandbox.Root() / "a-file";
+    testenv::WriteFile(notAFolder, "");
+    auto unusable = Shell(sandbox, "KSTR_DATA_DIR='" + notAFolder.string() + "' " + kTool + " engine start");
+    EXPECT_EQ(unusable.status, kFailed) << Describe(unusable);
+    EXPECT_EQ(unusable.err, "kestrine-dsn: the engine's data folder " + notAFolder.string() +
+                                " cannot be used (not a folder of this user's own, or not writable)\n");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Usage, help and version
 
@@ -670,13 +991,25 @@ TEST(Tools, UsageErrorsExitTwoAndTouchNothing) {
     const std::pair<const char*, const char*> cases[] = {
         {"", "kestrine-dsn: no command given"},
         {"frobnicate X", "kestrine-dsn: unknown command \"frobnicate\""},
-        {"help frobnicate", "kestrine-dsn: help takes one command name"},
+        {"help frobnicate", "kestrine-dsn: there is no verb \"frobnicate\"; the verbs are add, configure, remove, "
+                            "list, show, apply, register, unregister, engine, version"},
+        {"help add list", "kestrine-dsn: help takes one verb"},
         {"add --silent", "kestrine-dsn: NAME is needed without the dialog"},
         {"add --dialog --silent X DBQ=DEMODATA", "kestrine-dsn: --dialog and --silent exclude each other"},
         {"add --system --user X DBQ=DEMODATA", "kestrine-dsn: --system and --user exclude each other"},
         {"add X DBQ", "kestrine-dsn: \"DBQ\" is not KEY=VALUE"},
         {"add X =DEMODATA", "kestrine-dsn: \"=DEMODATA\" has no key"},
         {"add X DSN=Y", "kestrine-dsn: give the data source's name as NAME, not as DSN="},
+        {"add X DBQ=DEMODATA Bogus=1", "kestrine-dsn: unknown key \"Bogus\"; the keys are Description, DBQ, "
+                                       "OpenMode, TranslationDLL, TranslationOption, ReplicationSystem"},
+        {"configure X Password=secret", "kestrine-dsn: unknown key \"Password\"; the keys are Description, DBQ, "
+                                        "OpenMode, TranslationDLL, TranslationOption, ReplicationSystem"},
+        {"add X DBQ=DEMODATA OpenMode=7", "kestrine-dsn: OpenMode \"7\" is none of 0 (normal), 1 (read-only), "
+                                          "-1 (accelerated), -4 (exclusive)"},
+        {"configure X OpenMode=abc", "kestrine-dsn: OpenMode \"abc\" is none of 0 (normal), 1 (read-only), "
+                                     "-1 (accelerated), -4 (exclusive)"},
+        {"add --replace --dialog X", "kestrine-dsn: --replace adds without dialogs; --dialog does not go with it"},
+        {"configure --replace X", "kestrine-dsn: unknown option --replace for configure"},
         {"add --bogus X", "kestrine-dsn: unknown option --bogus for add"},
         {"add --from", "kestrine-dsn: --from needs a value"},
         {"add --from f.ini X", "kestrine-dsn: --from takes its data sources from the file, not from NAME or KEY=VALUE"},
@@ -687,6 +1020,12 @@ TEST(Tools, UsageErrorsExitTwoAndTouchNothing) {
         {"list --json --names", "kestrine-dsn: --json and --names exclude each other"},
         {"register --lib-dir", "kestrine-dsn: --lib-dir needs a value"},
         {"unregister --lib-dir x", "kestrine-dsn: unknown option --lib-dir for unregister"},
+        {"engine", "kestrine-dsn: engine takes one of status, start, stop"},
+        {"engine restart", "kestrine-dsn: engine takes one of status, start, stop, not \"restart\""},
+        {"show", "kestrine-dsn: show needs NAME"},
+        {"show A B", "kestrine-dsn: unexpected argument \"B\""},
+        {"apply", "kestrine-dsn: apply needs FILE"},
+        {"apply f.ini --user", "kestrine-dsn: unknown option --user for apply"},
     };
     for (const auto& [arguments, problem] : cases) {
         SCOPED_TRACE(arguments);
@@ -701,20 +1040,33 @@ TEST(Tools, UsageErrorsExitTwoAndTouchNothing) {
 
 TEST(Tools, HelpOnEveryVerbAndTheVersion) {
     OdbcSandbox sandbox;
-    for (const std::string verb : {"add", "configure", "remove", "list", "register", "unregister"}) {
+    for (const std::string verb :
+         {"add", "configure", "remove", "list", "show", "apply", "register", "unregister", "engine", "version"}) {
         for (const std::string& arguments : {verb + " --help", verb + " -h", "help " + verb}) {
             auto run = Shell(sandbox, kTool + " " + arguments);
             EXPECT_EQ(run.status, kDone) << arguments;
-            EXPECT_EQ(run.out.rfind("Usage: kestrine-dsn " + verb + " ", 0), 0u) << arguments << "\n" << run.out;
+            EXPECT_EQ(run.out.rfind("Usage: kestrine-dsn " + verb, 0), 0u) << arguments << "\n" << run.out;
             EXPECT_EQ(run.err, "");
         }
     }
     auto help = Shell(sandbox, kTool + " --help");
     EXPECT_EQ(help.status, kDone);
-    EXPECT_TRUE(HasLine(help.out, "Exit status: 0 done, 1 refused or failed (the reasons are printed), 2 usage error."));
+    EXPECT_TRUE(HasLine(help.out, "Exit status: 0 done, 1 refused or failed (the reasons are printed), 2 usage "
+                                  "error; apply: 3 something changed."));
     auto version = Shell(sandbox, kTool + " --version");
     EXPECT_EQ(version.status, kDone);
     EXPECT_EQ(version.out.rfind("kestrine-dsn ", 0), 0u) << version.out;
+    for (const char* spelling : {" -V", " version"}) {
+        auto again = Shell(sandbox, kTool + spelling);
+        EXPECT_EQ(again.status, kDone) << spelling;
+        EXPECT_EQ(again.out, version.out) << spelling;
+    }
+    // What cannot be written whole is a failure, with the reason.
+    for (const char* arguments : {" --help", " help add", " -V", " list"}) {
+        auto full = Shell(sandbox, kTool + arguments + " >/dev/full");
+        EXPECT_EQ(full.status, kFailed) << arguments;
+        EXPECT_EQ(full.err, "kestrine-dsn: the output could not be written: No space left on device\n") << arguments;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -740,11 +1092,15 @@ TEST(Tools, BashCompletesVerbsOptionsNamesAndKeys) {
     ASSERT_EQ(Shell(sandbox, kTool + " add Mine DBQ=DEMODATA").status, kDone);
     ASSERT_EQ(Shell(sandbox, kTool + " add --system Shared DBQ=DEMODATA").status, kDone);
     // A name another tool wrote: completion offers it quoted and never runs it.
+    // A section written twice is offered once.
     testenv::WriteFile(sandbox.UserIni(), testenv::ReadFile(sandbox.UserIni()) + "\n[$(touch PWNED)]\nDriver=" +
-                                              odbcenv::kDriver + "\nDBQ=DEMODATA\n");
+                                              odbcenv::kDriver + "\nDBQ=DEMODATA\n[Mine]\nDriver=" +
+                                              odbcenv::kDriver + "\n");
+    // Only the names of the scope given, the user's by default.
     auto run = Complete(sandbox, "complete_words kestrine-dsn con\n"
                                  "complete_words kestrine-dsn configure ''\n"
                                  "complete_words kestrine-dsn remove --system ''\n"
+                                 "complete_words kestrine-dsn configure --user ''\n"
                                  "complete_words kestrine-dsn configure M\n"
                                  "complete_words kestrine-dsn configure Mine D\n"
                                  "complete_words kestrine-dsn add New DBQ = DEMODATA Open\n"
@@ -754,8 +1110,9 @@ TEST(Tools, BashCompletesVerbsOptionsNamesAndKeys) {
     EXPECT_FALSE(fs::exists(sandbox.Root() / "PWNED"));
     EXPECT_EQ(run.out,
               "configure\n"
-              "My\\ Data Mine \\$\\(touch\\ PWNED\\) Shared\n"
+              "My\\ Data Mine \\$\\(touch\\ PWNED\\)\n"
               "Shared\n"
+              "My\\ Data Mine \\$\\(touch\\ PWNED\\)\n"
               "My\\ Data Mine\n"
               "Description= DBQ=\n"
               "OpenMode=\n"
