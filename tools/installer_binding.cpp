@@ -73,6 +73,32 @@ void RestoreConfigMode() {
     if (auto* set = Find<decltype(SQLSetConfigMode)>("SQLSetConfigMode")) set(gConfigMode);
 }
 
+// The two odbc.ini files of iODBC, by its rules ($ODBCINI, else ~/.odbc.ini; $SYSODBCINI, else
+// /etc/odbc.ini), into a buffer of FILENAME_MAX characters; unixODBC names them itself.
+BOOL NameIodbcFile(char* buffer, const char* variable, const char* fallback, bool inHome) {
+    std::string file;
+    if (const char* set = std::getenv(variable); set != nullptr && *set != '\0') {
+        file = set;
+    } else if (!inHome) {
+        file = fallback;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        file = std::string(home) + fallback;
+    }
+    if (file.empty() || file.size() > FILENAME_MAX) return kFalse;
+    std::memcpy(buffer, file.c_str(), file.size() + 1);
+    return kTrue;
+}
+
+BOOL NameDataSourceFile(char* buffer, BOOL verify, const char* unixOdbcFunction, bool system) {
+    using Function = BOOL(char*, BOOL);
+    if (!Installer().iodbc) {
+        auto* call = Find<Function>(unixOdbcFunction);
+        return call != nullptr ? call(buffer, verify) : kFalse;
+    }
+    return system ? NameIodbcFile(buffer, "SYSODBCINI", "/etc/odbc.ini", false)
+                  : NameIodbcFile(buffer, "ODBCINI", "/.odbc.ini", true);
+}
+
 }  // namespace
 
 namespace kstr::tools {
@@ -157,6 +183,14 @@ char* odbcinst_system_file_path(char* buffer) {
     if (folder.empty() || folder.size() > FILENAME_MAX) return nullptr;
     std::memcpy(buffer, folder.c_str(), folder.size() + 1);
     return buffer;
+}
+
+BOOL _odbcinst_UserINI(char* buffer, BOOL verify) {
+    return NameDataSourceFile(buffer, verify, "_odbcinst_UserINI", false);
+}
+
+BOOL _odbcinst_SystemINI(char* buffer, BOOL verify) {
+    return NameDataSourceFile(buffer, verify, "_odbcinst_SystemINI", true);
 }
 
 }  // extern "C"
