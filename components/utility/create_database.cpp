@@ -1,6 +1,6 @@
 #include "create_database.h"
 
-#include "catalogue.h"
+#include "catalogue_pool.h"
 #include "dictionary_files.h"
 #include "paths.h"
 #include "pending_create.h"
@@ -48,7 +48,8 @@ Status CreateDatabase(const RecordRequest& request) {
     if (!IsValidName(database.name)) return Status::InvalidDatabaseName;
     if (!IsValidPolicy(database.flags.securityPolicy)) return Status::InvalidFlags;
 
-    Catalogue catalogue(CurrentDataDir());
+    CatalogueLease lease;
+    Catalogue& catalogue = *lease;
     WriteTransaction transaction(catalogue.database());
     RecoverPendingCreates(catalogue.dataDir(), [&](std::string_view name) { return catalogue.Find(name).has_value(); });
 
