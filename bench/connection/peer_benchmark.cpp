@@ -147,20 +147,22 @@ double IsqlSeconds(const char* dataSource, int count) {
 
 struct Client {
     const char* name;
-    int perRound;
+    int perRound;       // connections of each driver in a round at 10 data sources
+    int perRoundLarge;  // and at 5,000, where the peer's connection costs a parse per key
     std::function<double(const char*, int)> secondsPer;
 };
 
 void Measure(const Client& client, int dataSources, int rounds) {
+    const int perRound = dataSources > 10 ? client.perRoundLarge : client.perRound;
     std::vector<double> ratios, ours, peer;
     for (int round = 0; round < rounds; ++round) {
         double oursSeconds = 0, peerSeconds = 0;
         if (round % 2 == 0) {
-            oursSeconds = client.secondsPer(gOurs.c_str(), client.perRound);
-            peerSeconds = client.secondsPer(gPeer.c_str(), client.perRound);
+            oursSeconds = client.secondsPer(gOurs.c_str(), perRound);
+            peerSeconds = client.secondsPer(gPeer.c_str(), perRound);
         } else {
-            peerSeconds = client.secondsPer(gPeer.c_str(), client.perRound);
-            oursSeconds = client.secondsPer(gOurs.c_str(), client.perRound);
+            peerSeconds = client.secondsPer(gPeer.c_str(), perRound);
+            oursSeconds = client.secondsPer(gOurs.c_str(), perRound);
         }
         ours.push_back(oursSeconds);
         peer.push_back(peerSeconds);
@@ -175,13 +177,13 @@ void Measure(const Client& client, int dataSources, int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     if (!fs::exists(kPeerDriver)) {
         std::fprintf(stderr, "SQLite's ODBC driver is not installed (scripts/install-deps.sh)\n");
         return 1;
     }
-    const std::vector<Client> clients{{"loop", 200, LoopSeconds}, {"pyodbc", 200, PyodbcSeconds},
-                                      {"isql", 10, IsqlSeconds}};
+    const std::vector<Client> clients{{"loop", 200, 200, LoopSeconds}, {"pyodbc", 100, 4, PyodbcSeconds},
+                                      {"isql", 10, 3, IsqlSeconds}};
     std::printf("client    DSNs  ours(us)  peer(us)   ratio min/median/max\n");
     for (int dataSources : {10, 5000}) {
         World world(dataSources);
