@@ -3,7 +3,8 @@
 // holds 10 or 5,000 data sources, through unixODBC's Driver Manager. Three clients:
 //   loop    a C program connecting in a loop: its own environment and connection handle each
 //           time, SQLConnect, SQLDisconnect, both handles freed;
-//   pyodbc  the same loop in Python's pyodbc, timed inside the interpreter;
+//   pyodbc  the same loop in Python's pyodbc, timed inside the interpreter after a first
+//           connection (which loads the drivers and is the cost isql shows);
 //   isql    isql started afresh for each connection.
 // Each round times both drivers one after the other (which one first alternates) and gives one
 // ratio, ours / peer; the table shows the min, median and max of the ratios and the medians of
@@ -121,6 +122,7 @@ double PyodbcSeconds(const char* dataSource, int count) {
     const std::string script =
         "import pyodbc, time\n"
         "pyodbc.pooling = False\n"
+        "pyodbc.connect('DSN=" + std::string(dataSource) + "', autocommit=True).close()\n"
         "start = time.perf_counter()\n"
         "for _ in range(" + std::to_string(count) + "):\n"
         "    pyodbc.connect('DSN=" + dataSource + "', autocommit=True).close()\n"
@@ -182,7 +184,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "SQLite's ODBC driver is not installed (scripts/install-deps.sh)\n");
         return 1;
     }
-    const std::vector<Client> clients{{"loop", 200, 200, LoopSeconds}, {"pyodbc", 100, 4, PyodbcSeconds},
+    const std::vector<Client> clients{{"loop", 200, 200, LoopSeconds}, {"pyodbc", 100, 20, PyodbcSeconds},
                                       {"isql", 10, 3, IsqlSeconds}};
     std::printf("client    DSNs  ours(us)  peer(us)   ratio min/median/max\n");
     for (int dataSources : {10, 5000}) {
