@@ -11,9 +11,9 @@ function(talsetup_component target)
   target_compile_options(${target} PRIVATE -fno-reorder-blocks-and-partition)
   # A component is loaded into C programs (isql, an installer script) that have no C++ run-time
   # of their own: the parts of it a component uses are linked in, hidden, so that loading one
-  # maps and relocates no libstdc++. Sanitized builds keep the shared run-time the sanitizers
+  # maps and relocates no libstdc++. Sanitized and fuzzing builds keep the shared run-time the sanitizers
   # expect.
-  if(NOT TALSETUP_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  if(NOT TALSETUP_SANITIZE AND NOT TALSETUP_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -Wl,--exclude-libs,ALL)
   endif()
   # Components need only the system's libraries and find each other by full path: no run path,
