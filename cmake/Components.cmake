@@ -11,8 +11,8 @@ function(talsetup_component target)
   target_compile_options(${target} PRIVATE -fno-reorder-blocks-and-partition)
   # A component is loaded into C programs (isql, an installer script) that have no C++ run-time
   # of their own: the parts of it a component uses are linked in, hidden, so that loading one
-  # maps and relocates no libstdc++. Sanitized and fuzzing builds keep the shared run-time the sanitizers
-  # expect.
+  # maps and relocates no libstdc++. Sanitized and fuzzing builds keep the shared run-time that
+  # the sanitizers expect.
   if(NOT TALSETUP_SANITIZE AND NOT TALSETUP_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -Wl,--exclude-libs,ALL)
   endif()
