@@ -9,6 +9,16 @@ function(talsetup_component target)
   # Exported names carry an asm label; a split-off cold part of such a function would get a
   # name the assembler refuses.
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-reorder-blocks-and-partition>)
+  # A component is loaded into C programs (isql, an installer script) that have no C++ run-time
+  # of their own: the parts of it a component uses are linked in, hidden, so that loading one
+  # maps and relocates no libstdc++. Sanitized and fuzzing builds keep the shared run-time that
+  # the sanitizers expect.
+  if(NOT TALSETUP_SANITIZE AND NOT TALSETUP_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -Wl,--exclude-libs,ALL)
+  endif()
+  # Components need only the system's libraries and find each other by full path: no run path,
+  # in the build tree or installed, so that loading one searches no folder of ours first.
+  set_target_properties(${target} PROPERTIES SKIP_BUILD_RPATH ON INSTALL_RPATH "")
   install(TARGETS ${target} LIBRARY DESTINATION ${TALSETUP_INSTALL_DIR})
   if(ARG_TYPE)
     if(NOT ARG_PLATFORM)

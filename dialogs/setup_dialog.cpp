@@ -95,6 +95,25 @@ static LRESULT FindDatabaseEntry(HWND hDlg, LPCSTR lpszName)
     return CB_ERR;
 }
 
+/* Lowers a database name for the system-database test. A name of ASCII letters only, as nearly
+ * every catalogued name is, is lowered byte by byte; any other goes through the locale's wide
+ * lowering. */
+static void LowerDatabaseName(LPSTR lpszName, size_t cbSize)
+{
+    LPSTR p;
+
+    for (p = lpszName; *p != '\0'; p++) {
+        if ((unsigned char)*p >= 0x80) {
+            LowerText(lpszName, cbSize);
+            return;
+        }
+    }
+    for (p = lpszName; *p != '\0'; p++) {
+        if (*p >= 'A' && *p <= 'Z')
+            *p = (char)(*p - 'A' + 'a');
+    }
+}
+
 /* Adds the names of one slot-by-slot names list to the database box, all but the engine's own
  * system database. */
 static void AddDatabaseNames(HWND hDlg, LPCSTR lpNames, DWORD cbNames, DWORD dwEntries)
@@ -116,7 +135,7 @@ static void AddDatabaseNames(HWND hDlg, LPCSTR lpNames, DWORD cbNames, DWORD dwE
         szName[cbName] = '\0';
 
         strcpy(szLower, szName);
-        LowerText(szLower, sizeof(szLower));
+        LowerDatabaseName(szLower, sizeof(szLower));
         if (strstr(szLower, SYSTEM_DATABASE_NAME) != NULL)
             continue;
         SendDlgItemMessageA(hDlg, IDC_DATABASE, CB_ADDSTRING, 0, (LPARAM)szName);
@@ -127,8 +146,10 @@ static void AddDatabaseNames(HWND hDlg, LPCSTR lpNames, DWORD cbNames, DWORD dwE
  * the names cannot be had.
  *
  * The count is 16 bits wide, so a catalogue may hold more names than it says; a list that comes
- * back cut with its whole room filled is asked for again with twice the room, so that every
- * database can still be chosen. */
+ * back cut with its whole room filled goes on with twice the room, asking for the names after
+ * the last one delivered, so that every database can still be chosen and none is fetched
+ * twice. An engine that does not continue answers with the list from its start again; that
+ * answer is dropped and the list stays as it was first cut. */
 static BOOL FillDatabaseList(HWND hDlg)
 {
     DWORD dwCount = 0;
@@ -147,17 +168,43 @@ static BOOL FillDatabaseList(HWND hDlg)
 
     cbRoom = dwCount * DATABASE_NAME_SLOT;
     for (;;) {
-        LPSTR lpLarger = (LPSTR)calloc((size_t)cbRoom + 1, 1);
+        DWORD cbAsked;
+        LPSTR lpPart;
+        LPSTR lpLarger = (LPSTR)realloc(lpNames, (size_t)cbRoom + 1);
         if (lpLarger == NULL) {
             if (lpNames == NULL)
                 wStatus = STATUS_NO_MEMORY;
             break;
         }
-        free(lpNames);
         lpNames = lpLarger;
-        cbNames = cbRoom;
-        wStatus = GetNamedDatabaseList(ghEngineSession, (WORD)gnEngineKind, &cbNames, lpNames);
-        if (wStatus != STATUS_LIST_TRUNCATED || cbNames < cbRoom || cbRoom > 0x7FFFFFFF / 2)
+        lpPart = lpNames + cbNames;
+        memset(lpPart, 0, (size_t)(cbRoom - cbNames) + 1);
+        /* The first slot of the request names where to continue. */
+        if (cbNames >= DATABASE_NAME_SLOT)
+            memcpy(lpPart, lpPart - DATABASE_NAME_SLOT, DATABASE_NAME_SLOT);
+
+        cbAsked = cbRoom - cbNames;
+        wStatus = GetNamedDatabaseList(ghEngineSession, (WORD)gnEngineKind, &cbAsked, lpPart);
+        if (cbNames > 0) {
+            if (wStatus != 0 && wStatus != STATUS_LIST_TRUNCATED) {
+                /* The names delivered before stay; the list is only cut short. */
+                memset(lpPart, 0, (size_t)(cbRoom - cbNames) + 1);
+                wStatus = STATUS_LIST_TRUNCATED;
+                break;
+            }
+            if (cbAsked >= DATABASE_NAME_SLOT &&
+                (memcmp(lpPart, lpPart - DATABASE_NAME_SLOT, DATABASE_NAME_SLOT) == 0 ||
+                 memcmp(lpPart, lpNames, DATABASE_NAME_SLOT) == 0)) {
+                memset(lpPart, 0, (size_t)(cbRoom - cbNames) + 1);
+                wStatus = STATUS_LIST_TRUNCATED;
+                break;
+            }
+        }
+        if (cbAsked < cbRoom - cbNames)
+            memset(lpPart + cbAsked, 0, (size_t)(cbRoom - cbNames - cbAsked));
+        cbNames += cbAsked;
+        if (wStatus != STATUS_LIST_TRUNCATED || cbNames < cbRoom || cbNames % DATABASE_NAME_SLOT != 0 ||
+            cbRoom > 0x7FFFFFFF / 2)
             break;
         cbRoom *= 2;
     }
@@ -168,7 +215,7 @@ static BOOL FillDatabaseList(HWND hDlg)
         return FALSE;
     }
 
-    AddDatabaseNames(hDlg, lpNames, cbNames, cbRoom / DATABASE_NAME_SLOT);
+    AddDatabaseNames(hDlg, lpNames, cbNames, cbNames / DATABASE_NAME_SLOT + 1);
     free(lpNames);
     return TRUE;
 }

@@ -1,9 +1,15 @@
 // The Setup dialog's view of a large catalogue: the count and the names list of 3,000 named
 // databases, and DSN validation's lookup of one of them. The catalogue is seeded once, through
 // the same requests, in a private data folder that lives for the run.
+// BM_CreateBeside/N: one Create Database request of an unbound database whose dictionary folder
+// N databases share already (topped up in one transaction before the size runs); the database
+// made is taken out again, untimed, so that every create is beside N.
 #include "engine/catalogue.h"
 
+#include "catalogue_seed.h"
 #include "test_env.h"
+
+#include <sqlite3.h>
 
 #include <benchmark/benchmark.h>
 
@@ -78,11 +84,58 @@ void BM_LookUpDatabase(benchmark::State& state) {
 }
 BENCHMARK(BM_LookUpDatabase)->Unit(benchmark::kMicrosecond);
 
+testenv::TempDir* gRoot = nullptr;
+
+std::filesystem::path DataDir() { return *gRoot / "data"; }
+
+// Makes the folder's sharers, beyond the 3,000 seeded in their own folder, number `count`.
+bool TopUpSharers(const std::filesystem::path& folder, unsigned count) {
+    static unsigned sharers = 0;
+    if (count <= sharers) return true;
+    std::vector<std::string> names;
+    for (unsigned i = sharers; i < count; ++i) names.push_back("SHARER" + std::to_string(i));
+    sharers = count;
+    return enginetest::AddNamedDatabases(folder, names);
+}
+
+bool Forget(const std::string& name) {
+    sqlite3* db = nullptr;
+    bool done = sqlite3_open((DataDir() / "catalogue.db").c_str(), &db) == SQLITE_OK &&
+                sqlite3_exec(db, ("DELETE FROM named_database WHERE name = '" + name + "'").c_str(), nullptr,
+                             nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return done;
+}
+
+void BM_CreateBeside(benchmark::State& state) {
+    const auto sharers = static_cast<unsigned>(state.range(0));
+    const std::string folder = DataDir().string();
+    if (!TopUpSharers(DataDir(), sharers)) {
+        state.SkipWithError("seeding the sharers failed");
+        return;
+    }
+    const std::string name = "CREATED";
+    for (auto _ : state) {
+        NamedDatabaseFlags flags{};
+        flags.integrityEnforced = 1;
+        if (CreateNamedDatabase(-1, kKind, name.c_str(), &flags, static_cast<DWORD>(folder.size()), folder.c_str(),
+                                static_cast<DWORD>(folder.size()), folder.c_str()) != 0) {
+            state.SkipWithError("create failed");
+            break;
+        }
+        state.PauseTiming();
+        if (!Forget(name)) state.SkipWithError("the created database stays");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CreateBeside)->Arg(10)->Arg(1000)->Arg(70000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     testenv::TempDir root;
+    gRoot = &root;
     testenv::ScopedEnv components("KSTR_COMPONENT_DIR", testenv::BuildLibDir());
     testenv::ScopedEnv data("KSTR_DATA_DIR", (root / "data").string());
     if (!SeedCatalogue(root / "data")) {

@@ -1,11 +1,14 @@
 // The time a user waits for the DSN Setup dialog of a new data source over a catalogue of
-// 3,000 named databases: from DialogBoxParamA until the modal loop first waits for input, which
-// covers the dialog's creation, its initialisation, the catalogue's count and names list and
-// the filling of the database box. The catalogue is seeded once, through the creation request,
-// in a private data folder that lives for the run.
+// 3,000 named databases and more: from DialogBoxParamA until the modal loop first waits for
+// input, which covers the dialog's creation, its initialisation, the catalogue's count and names
+// list and the filling of the database box. The first 3,000 are seeded through the creation
+// request, in a private data folder that lives for the run; each larger size is topped up in one
+// transaction before it runs. BM_OpenSetupDialog/N: N named databases in all, the engine's own
+// two among them; 65,535 is the most the count can say.
 #include "core/attributes.h"
 #include "core/config_dsn.h"
 #include "dialogs/setup_dialog.h"
+#include "catalogue_seed.h"
 #include "engine/catalogue.h"
 #include "odbc_sandbox.h"
 #include "resources/resource.h"
@@ -19,6 +22,7 @@
 #include <clocale>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 extern const talwin::ResourceTable gModuleResources;
 
@@ -61,7 +65,24 @@ bool SeedCatalogue(const std::filesystem::path& dataDir) {
     return true;
 }
 
+std::filesystem::path gDataDir;
+
+// The catalogue holds the two engine databases and the 3,000 seeded ones; tops it up to `total`.
+bool TopUp(DWORD total) {
+    static DWORD held = kCreated + 2;
+    if (total <= held) return total == held;
+    std::vector<std::string> names;
+    for (DWORD i = held; i < total; ++i) names.push_back("MORE" + std::to_string(i));
+    held = total;
+    return enginetest::AddNamedDatabases(gDataDir, names);
+}
+
 void BM_OpenSetupDialog(benchmark::State& state) {
+    if (!TopUp(static_cast<DWORD>(state.range(0)))) {
+        state.SkipWithError("the catalogue cannot be topped up to this size");
+        return;
+    }
+    state.counters["databases"] = static_cast<double>(state.range(0));
     FirstWait user;
     talwin::FrontEnd* previous = talwin::SetFrontEnd(&user);
     HWND parent = CreateWindowExA(0, "STATIC", "parent", WS_POPUP | WS_VISIBLE, 0, 0, 80, 24, nullptr, nullptr,
@@ -82,7 +103,15 @@ void BM_OpenSetupDialog(benchmark::State& state) {
     DestroyWindow(parent);
     talwin::SetFrontEnd(previous);
 }
-BENCHMARK(BM_OpenSetupDialog)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSetupDialog)
+    ->Arg(kCreated + 2)
+    ->Arg(60000)
+    ->Arg(65535)
+    ->Arg(65536)
+    ->Arg(66500)
+    ->Arg(70000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -97,6 +126,7 @@ int main(int argc, char** argv) {
     gfNewDSN = TRUE;
     gnEngineKind = kKind;
     ghEngineSession = -1;
+    gDataDir = sandbox.DataDir();
     if (!SeedCatalogue(sandbox.DataDir())) {
         std::fprintf(stderr, "seeding the catalogue failed\n");
         return 1;

@@ -6,7 +6,10 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace kstr::clidr {
@@ -71,60 +74,62 @@ EngineRefusal EngineAnswer(std::string_view state, std::string text, std::uint16
 
 }  // namespace
 
-EngineSession::EngineSession(EngineSession&& other) noexcept
-    : services_(std::move(other.services_)),
-      utility_(std::move(other.utility_)),
-      servicesHandle_(std::exchange(other.servicesHandle_, -1)),
-      started_(std::exchange(other.started_, false)),
-      connected_(std::exchange(other.connected_, false)),
-      session_(other.session_),
-      kind_(other.kind_),
-      version_(std::move(other.version_)) {}
+// The services component started and the utility library located, loaded and started, for
+// every session of the process that has the same folders.
+struct EngineComponents {
+    std::string componentDir;
+    std::string dataDir;
+    SharedLibrary services;
+    SharedLibrary utility;
+    std::int32_t servicesHandle = -1;
+    bool started = false;
+    GetInfoFn* getInfo = nullptr;
+    GetVersionFn* getVersion = nullptr;
+    ConnectFn* connect = nullptr;
+    DisconnectFn* disconnect = nullptr;
 
-EngineSession::~EngineSession() { Close(); }
+    EngineComponents() = default;
+    EngineComponents(const EngineComponents&) = delete;
+    EngineComponents& operator=(const EngineComponents&) = delete;
 
-// Closes in the reverse order of opening; each step only if it was reached.
-void EngineSession::Close() noexcept {
-    if (connected_) {
-        if (auto* disconnect = utility_.Entry<DisconnectFn>("_DBUDisconnect$4")) disconnect(session_);
-        connected_ = false;
+    // In the reverse order of loading; each step only if it was reached.
+    ~EngineComponents() {
+        if (started) {
+            std::uint32_t cell = 0;
+            if (auto* stop = utility.Entry<StartStopFn>("_DBUStop$4")) stop(&cell);
+        }
+        utility = SharedLibrary();
+        if (servicesHandle != -1) {
+            if (auto* stop = services.Entry<ScmStopFn>("scmStop")) stop(&servicesHandle, 0);
+        }
+        services = SharedLibrary();
     }
-    if (started_) {
-        std::uint32_t cell = 0;
-        if (auto* stop = utility_.Entry<StartStopFn>("_DBUStop$4")) stop(&cell);
-        started_ = false;
-    }
-    utility_ = SharedLibrary();
-    if (servicesHandle_ != -1) {
-        if (auto* stop = services_.Entry<ScmStopFn>("scmStop")) stop(&servicesHandle_, 0);
-        servicesHandle_ = -1;
-    }
-    services_ = SharedLibrary();
-}
+};
 
-std::variant<EngineSession, EngineRefusal> EngineSession::Open(std::string_view database) {
-    if (database.size() + kRecordFixedSize > kLengthWordMax)
-        return EngineRefusal{sqlstate::kConnectionRejected,
-                             "The database name is too long for the engine's catalogue", 0, false};
+namespace {
 
-    EngineSession engine;
+std::variant<std::shared_ptr<EngineComponents>, EngineRefusal> LoadComponents(std::string componentDir,
+                                                                              std::string dataDir) {
+    auto components = std::make_shared<EngineComponents>();
+    components->componentDir = std::move(componentDir);
+    components->dataDir = std::move(dataDir);
     std::string error;
-    const std::string servicesPath = (std::filesystem::path(kstr::ComponentDir()) / kServicesFile).string();
-    engine.services_ = SharedLibrary::Load(servicesPath, error);
-    if (!engine.services_.Loaded())
+    const std::string servicesPath = (std::filesystem::path(components->componentDir) / kServicesFile).string();
+    components->services = SharedLibrary::Load(servicesPath, error);
+    if (!components->services.Loaded())
         return DriverRefusal("The engine's services component cannot be loaded: " + error);
 
-    auto* scmStart = engine.services_.Entry<ScmStartFn>("scmStart");
-    auto* scmLocate = engine.services_.Entry<ScmLocateFn>("scmModLocateFile");
-    auto* scmFreeText = engine.services_.Entry<ScmFreeTextFn>("scmFreeASCIIZ");
+    auto* scmStart = components->services.Entry<ScmStartFn>("scmStart");
+    auto* scmLocate = components->services.Entry<ScmLocateFn>("scmModLocateFile");
+    auto* scmFreeText = components->services.Entry<ScmFreeTextFn>("scmFreeASCIIZ");
     if (scmStart == nullptr || scmLocate == nullptr || scmFreeText == nullptr ||
-        engine.services_.Entry<ScmStopFn>("scmStop") == nullptr)
+        components->services.Entry<ScmStopFn>("scmStop") == nullptr)
         return DriverRefusal("The engine's services component lacks an entry that the driver needs");
 
     std::int32_t handle = -1;
     if (auto status = Low16(scmStart(&handle, 0)); status != 0)
         return DriverRefusal("The engine's services component does not start" + StatusText(status));
-    engine.servicesHandle_ = handle;
+    components->servicesHandle = handle;
 
     char* located = nullptr;
     const auto locateStatus = Low16(scmLocate(handle, 0, kUtilityRule, &located));
@@ -133,21 +138,92 @@ std::variant<EngineSession, EngineRefusal> EngineSession::Open(std::string_view 
     const std::string utilityPath = located;
     scmFreeText(handle, located);
 
-    engine.utility_ = SharedLibrary::Load(utilityPath, error);
-    if (!engine.utility_.Loaded()) return DriverRefusal("The engine's utility library cannot be loaded: " + error);
-    auto* getInfo = engine.utility_.Entry<GetInfoFn>("_DBUGetInfo$28");
-    auto* getVersion = engine.utility_.Entry<GetVersionFn>("_DBUGetVersion$20");
-    auto* connect = engine.utility_.Entry<ConnectFn>("_DBUConnect$16");
-    auto* start = engine.utility_.Entry<StartStopFn>("_DBUStart$4");
-    if (getInfo == nullptr || getVersion == nullptr || connect == nullptr || start == nullptr ||
-        engine.utility_.Entry<DisconnectFn>("_DBUDisconnect$4") == nullptr ||
-        engine.utility_.Entry<StartStopFn>("_DBUStop$4") == nullptr)
+    components->utility = SharedLibrary::Load(utilityPath, error);
+    if (!components->utility.Loaded())
+        return DriverRefusal("The engine's utility library cannot be loaded: " + error);
+    const SharedLibrary& utility = components->utility;
+    components->getInfo = utility.Entry<GetInfoFn>("_DBUGetInfo$28");
+    components->getVersion = utility.Entry<GetVersionFn>("_DBUGetVersion$20");
+    components->connect = utility.Entry<ConnectFn>("_DBUConnect$16");
+    components->disconnect = utility.Entry<DisconnectFn>("_DBUDisconnect$4");
+    auto* start = utility.Entry<StartStopFn>("_DBUStart$4");
+    if (components->getInfo == nullptr || components->getVersion == nullptr || components->connect == nullptr ||
+        components->disconnect == nullptr || start == nullptr || utility.Entry<StartStopFn>("_DBUStop$4") == nullptr)
         return DriverRefusal("The engine's utility library lacks an entry that the driver needs");
 
     std::uint32_t cell = 1;
     if (auto status = Low16(start(&cell)); status != 0)
         return EngineAnswer(sqlstate::kUnableToConnect, "The engine's utility library does not start", status);
-    engine.started_ = true;
+    components->started = true;
+    return components;
+}
+
+// The sets of components loaded by this copy of the driver: the current one and those whose
+// folders the settings have since left.
+std::mutex gComponentsLock;
+std::shared_ptr<EngineComponents>* gCurrent = nullptr;
+
+// Drops the driver's own hold on the current set; sessions still open keep theirs. Run when the
+// driver is unloaded and when the process ends: it is registered after each load of the
+// components, so that at the end of the process it runs before their own globals are destroyed.
+void ReleaseComponents() {
+    std::shared_ptr<EngineComponents> released;
+    {
+        std::lock_guard lock(gComponentsLock);
+        if (gCurrent == nullptr) return;
+        released = std::move(*gCurrent);
+        delete gCurrent;
+        gCurrent = nullptr;
+    }
+}
+
+// A failure is not kept: the next connection tries again.
+std::variant<std::shared_ptr<EngineComponents>, EngineRefusal> SharedComponents() {
+    std::string componentDir = kstr::ComponentDir();
+    std::string dataDir = kstr::DataDir();
+    std::shared_ptr<EngineComponents> retired;
+    std::lock_guard lock(gComponentsLock);
+    if (gCurrent != nullptr && *gCurrent && (*gCurrent)->componentDir == componentDir &&
+        (*gCurrent)->dataDir == dataDir)
+        return *gCurrent;
+    auto loaded = LoadComponents(std::move(componentDir), std::move(dataDir));
+    if (auto* refusal = std::get_if<EngineRefusal>(&loaded)) return std::move(*refusal);
+    if (gCurrent == nullptr) gCurrent = new std::shared_ptr<EngineComponents>();
+    // Each load may have brought libraries whose globals are destroyed at exit after this.
+    std::atexit(ReleaseComponents);
+    retired = std::exchange(*gCurrent, std::get<std::shared_ptr<EngineComponents>>(loaded));
+    return *gCurrent;
+}
+
+}  // namespace
+
+EngineSession::EngineSession(EngineSession&& other) noexcept
+    : components_(std::move(other.components_)),
+      connected_(std::exchange(other.connected_, false)),
+      session_(other.session_),
+      kind_(other.kind_),
+      version_(std::move(other.version_)) {}
+
+EngineSession::~EngineSession() { Close(); }
+
+void EngineSession::Close() noexcept {
+    if (connected_ && components_) components_->disconnect(session_);
+    connected_ = false;
+    components_.reset();
+}
+
+std::variant<EngineSession, EngineRefusal> EngineSession::Open(std::string_view database) {
+    if (database.size() + kRecordFixedSize > kLengthWordMax)
+        return EngineRefusal{sqlstate::kConnectionRejected,
+                             "The database name is too long for the engine's catalogue", 0, false};
+
+    auto shared = SharedComponents();
+    if (auto* refusal = std::get_if<EngineRefusal>(&shared)) return std::move(*refusal);
+    EngineSession engine;
+    engine.components_ = std::move(std::get<std::shared_ptr<EngineComponents>>(shared));
+    auto* getInfo = engine.components_->getInfo;
+    auto* getVersion = engine.components_->getVersion;
+    auto* connect = engine.components_->connect;
 
     // The server engine is asked first, as the setup library asks.
     std::array<std::uint8_t, kVersionRecordSize> version{};

@@ -2,16 +2,26 @@
 // locates the utility library by its binding rule, as it does for the setup library, and the
 // utility library answers whether an engine runs, whether a database is catalogued, and opens
 // and closes the session. Nothing here reads the engine's files itself.
+//
+// The components are loaded and started once for the process, at its first connection, and kept
+// for the next ones; they are released when the driver is unloaded or the process ends. A
+// connection made after the component folder or the data folder setting changed loads a set of
+// its own (the services component writes its event log into the data folder it was loaded for);
+// the earlier set goes when its last session closes. What every connection still asks afresh:
+// whether an engine answers and whether the database is catalogued.
 #pragma once
 
 #include "shared_library.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
 
 namespace kstr::clidr {
+
+struct EngineComponents;
 
 // Why no session could be had, as the diagnostic record will tell it.
 struct EngineRefusal {
@@ -42,10 +52,7 @@ private:
     EngineSession() = default;
     void Close() noexcept;
 
-    SharedLibrary services_;
-    SharedLibrary utility_;
-    std::int32_t servicesHandle_ = -1;
-    bool started_ = false;
+    std::shared_ptr<EngineComponents> components_;
     bool connected_ = false;
     std::int32_t session_ = 0;
     std::uint16_t kind_ = 0;

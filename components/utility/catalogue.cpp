@@ -8,7 +8,9 @@
 namespace kstr::upi {
 namespace {
 
-constexpr std::int64_t kSchemaVersion = 1;
+// 1: the table and an index of the dictionary key alone. 2: the dictionary key's index holds
+// the bound flag too, so that a create reads one entry of it, not every sharer of the folder.
+constexpr std::int64_t kSchemaVersion = 2;
 
 constexpr std::string_view kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS named_database (
@@ -23,7 +25,11 @@ CREATE TABLE IF NOT EXISTS named_database (
     security_policy INTEGER NOT NULL,
     created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%S', 'now', 'localtime'))
 );
-CREATE INDEX IF NOT EXISTS named_database_dictionary ON named_database (dictionary_key);
+)sql";
+
+constexpr std::string_view kDictionaryIndex = R"sql(
+CREATE INDEX IF NOT EXISTS named_database_dictionary_bound ON named_database (dictionary_key, bound);
+DROP INDEX IF EXISTS named_database_dictionary;
 )sql";
 
 std::filesystem::path Prepared(std::filesystem::path dataDir) {
@@ -42,13 +48,18 @@ Catalogue::Catalogue(std::filesystem::path dataDir)
 }
 
 // Two processes may meet a new catalogue at once: the one that gets the write lock first
-// creates and seeds it, the other finds it done.
+// creates and seeds it, the other finds it done. A catalogue of an earlier version keeps its
+// rows and gets the newer indexes.
 void Catalogue::CreateIfNew() {
     if (db_.UserVersion() >= kSchemaVersion) return;
     WriteTransaction transaction(db_);
-    if (db_.UserVersion() >= kSchemaVersion) return;
-    db_.Execute(kSchema);
-    SeedCatalogue(*this);
+    const auto version = db_.UserVersion();
+    if (version >= kSchemaVersion) return;
+    if (version < 1) {
+        db_.Execute(kSchema);
+        SeedCatalogue(*this);
+    }
+    db_.Execute(kDictionaryIndex);
     db_.Execute("PRAGMA user_version = " + std::to_string(kSchemaVersion));
     transaction.Commit();
 }
@@ -84,12 +95,14 @@ std::optional<NamedDatabase> Catalogue::Find(std::string_view name) {
     return database;
 }
 
-std::vector<bool> Catalogue::BoundFlagsOfDictionary(std::string_view dictionaryKey) {
-    auto query = db_.Prepare("SELECT bound FROM named_database WHERE dictionary_key = ?1");
+// Two seeks into the (key, bound) index, however many databases share the folder.
+DictionaryUse Catalogue::UseOfDictionary(std::string_view dictionaryKey) {
+    auto query = db_.Prepare(
+        "SELECT EXISTS (SELECT 1 FROM named_database WHERE dictionary_key = ?1),"
+        " EXISTS (SELECT 1 FROM named_database WHERE dictionary_key = ?1 AND bound > 0)");
     query.Bind(1, dictionaryKey);
-    std::vector<bool> flags;
-    while (query.Step()) flags.push_back(query.Integer(0) != 0);
-    return flags;
+    if (!query.Step()) return DictionaryUse{};
+    return DictionaryUse{query.Integer(0) != 0, query.Integer(1) != 0};
 }
 
 void Catalogue::Insert(const NamedDatabase& database, std::string_view dictionaryKey) {

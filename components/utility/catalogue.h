@@ -1,6 +1,7 @@
 // The catalogue of named databases: catalogue.db under the data folder, created and seeded
-// with the engine's own databases on first use. Every request opens it afresh, so that no
-// connection outlives a request (nor crosses a fork) and a changed data folder is followed.
+// with the engine's own databases on first use. The requests take their connection from the
+// pool of catalogue_pool.h, which follows a changed data folder or file and never lets one
+// cross a fork.
 #pragma once
 
 #include "named_database.h"
@@ -20,6 +21,11 @@ inline constexpr int kBusyTimeoutMs = 15000;
 
 std::filesystem::path CurrentDataDir();
 
+struct DictionaryUse {
+    bool shared = false;
+    bool bound = false;
+};
+
 class Catalogue {
 public:
     explicit Catalogue(std::filesystem::path dataDir);
@@ -33,8 +39,8 @@ public:
     std::vector<std::string> Names(std::string_view after = {}, std::size_t limit = SIZE_MAX);
     // Looked up without regard to case.
     std::optional<NamedDatabase> Find(std::string_view name);
-    // The bound flags of the databases whose dictionary folder has this key.
-    std::vector<bool> BoundFlagsOfDictionary(std::string_view dictionaryKey);
+    // Whether databases use the dictionary folder of this key, and whether one of them is bound.
+    DictionaryUse UseOfDictionary(std::string_view dictionaryKey);
     void Insert(const NamedDatabase& database, std::string_view dictionaryKey);
 
 private:

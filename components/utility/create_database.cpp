@@ -1,6 +1,6 @@
 #include "create_database.h"
 
-#include "catalogue.h"
+#include "catalogue_pool.h"
 #include "dictionary_files.h"
 #include "paths.h"
 #include "pending_create.h"
@@ -34,10 +34,11 @@ bool AllDataFoldersExist(std::string_view locations) {
            std::all_of(folders.begin(), folders.end(), [](const std::string& folder) { return IsFolder(ToPath(folder)); });
 }
 
+// A folder of no database is free; one that databases share takes no bound database, and none
+// beside a bound one.
 bool DictionaryMayBeUsed(Catalogue& catalogue, std::string_view key, bool bound) {
-    const auto sharers = catalogue.BoundFlagsOfDictionary(key);
-    if (sharers.empty()) return true;
-    return !bound && std::none_of(sharers.begin(), sharers.end(), [](bool b) { return b; });
+    const auto use = catalogue.UseOfDictionary(key);
+    return !use.shared || (!bound && !use.bound);
 }
 
 }  // namespace
@@ -48,7 +49,8 @@ Status CreateDatabase(const RecordRequest& request) {
     if (!IsValidName(database.name)) return Status::InvalidDatabaseName;
     if (!IsValidPolicy(database.flags.securityPolicy)) return Status::InvalidFlags;
 
-    Catalogue catalogue(CurrentDataDir());
+    CatalogueLease lease;
+    Catalogue& catalogue = *lease;
     WriteTransaction transaction(catalogue.database());
     RecoverPendingCreates(catalogue.dataDir(), [&](std::string_view name) { return catalogue.Find(name).has_value(); });
 

@@ -1,8 +1,8 @@
 #include "engine_entries.h"
 
-#include "catalogue.h"
+#include "catalogue_pool.h"
 #include "create_database.h"
-#include "engine_state.h"
+#include "engine_state_cache.h"
 
 #include <algorithm>
 #include <array>
@@ -18,9 +18,9 @@ constexpr std::size_t kListHeader = 2;
 
 Status DatabaseCount(ConstBytes in, Bytes out) {
     if (in.size() < 2 || out.size() < 2) return Status::MalformedRequest;
-    Catalogue catalogue(CurrentDataDir());
+    CatalogueLease catalogue;
     // The count cell is 16 bits wide: a larger catalogue is reported as the most it can hold.
-    const auto count = std::min<std::size_t>(catalogue.Count(), 0xFFFF);
+    const auto count = std::min<std::size_t>(catalogue->Count(), 0xFFFF);
     WriteWord(out, 0, static_cast<std::uint16_t>(count));
     return Status::Ok;
 }
@@ -36,8 +36,8 @@ Status DatabaseNames(ConstBytes in, Bytes out) {
     const auto keyEnd = std::find(firstSlot.begin(), firstSlot.end(), std::uint8_t{0});
     const std::string after(firstSlot.begin(), keyEnd);
 
-    Catalogue catalogue(CurrentDataDir());
-    const auto names = catalogue.Names(after, roomBytes / kNameSlotSize + 1);
+    CatalogueLease catalogue;
+    const auto names = catalogue->Names(after, roomBytes / kNameSlotSize + 1);
     const std::size_t written = WriteNameSlots(names, out.subspan(kListHeader, roomBytes));
     WriteWord(out, 0, static_cast<std::uint16_t>(written));
     return written / kNameSlotSize < names.size() ? Status::ListTruncated : Status::Ok;
@@ -46,8 +46,8 @@ Status DatabaseNames(ConstBytes in, Bytes out) {
 Status DatabaseRecord(ConstBytes in, Bytes out) {
     const auto request = ParseRecord(in);
     if (!request || out.size() < request->size) return Status::MalformedRequest;
-    Catalogue catalogue(CurrentDataDir());
-    const auto database = catalogue.Find(request->name);
+    CatalogueLease catalogue;
+    const auto database = catalogue->Find(request->name);
     if (!database) return Status::DatabaseNotFound;
     WriteRecordReply(*request, *database, out);
     return Status::Ok;
@@ -67,7 +67,7 @@ std::array<std::uint8_t, 20> VersionRecord(std::uint16_t kind) {
 }
 
 bool KindAnswers(std::uint16_t kind) {
-    return kstr::engine::KindAnswers(kstr::engine::LoadEngineState(), kind);
+    return kstr::engine::KindAnswers(CurrentEngineState(CurrentDataDir()), kind);
 }
 
 std::atomic<int> gStarts{0};

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -340,3 +342,40 @@ TEST_F(UtilityCatalogue, RecoveryLeavesFilesItCannotProveTheCrashedCreateWrote) 
 }
 
 }  // namespace
+
+// A catalogue that an earlier version of the library made (its first schema, with an index of
+// the dictionary key alone) keeps its databases, and its folders keep their sharing rules
+// under the newer index.
+TEST_F(UtilityCatalogue, ACatalogueOfTheFirstSchemaKeepsItsDatabasesAndTheirSharingRules) {
+    const std::string boundFolder = std::filesystem::weakly_canonical(data_ / "work/dict").string();
+    const std::string freeFolder = std::filesystem::weakly_canonical(data_ / "work/ddf").string();
+    const std::string data = Folder("work/data");
+    const std::string sql =
+        "CREATE TABLE named_database (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE NOCASE,"
+        " dictionary TEXT NOT NULL, dictionary_key TEXT NOT NULL, data_locations TEXT NOT NULL,"
+        " bound INTEGER NOT NULL, integrity_enforced INTEGER NOT NULL, create_dictionary INTEGER NOT NULL,"
+        " security_policy INTEGER NOT NULL, created_at TEXT NOT NULL DEFAULT 'then');"
+        "CREATE INDEX named_database_dictionary ON named_database (dictionary_key);"
+        "INSERT INTO named_database (name, dictionary, dictionary_key, data_locations, bound, integrity_enforced,"
+        " create_dictionary, security_policy) VALUES"
+        " ('OldBound', '" + boundFolder + "', '" + boundFolder + "', '" + data + "', 1, 1, 1, 0),"
+        " ('OldFree', '" + freeFolder + "', '" + freeFolder + "', '" + data + "', 0, 1, 0, 0);"
+        "PRAGMA user_version = 1;";
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((data_ / "catalogue.db").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+
+    EXPECT_EQ(enginetest::Count(), 2) << "nothing seeded into an existing catalogue";
+    EXPECT_EQ(LookUp("OldBound").status, 0);
+    EXPECT_EQ(LookUp("OldBound").flags.bound, 1);
+    EXPECT_EQ(Create("BesideBound", Flags(false, false), boundFolder, data), 2313);
+    EXPECT_EQ(Create("BoundBesideFree", Flags(true, false), freeFolder, data), 2313);
+    EXPECT_EQ(Create("BesideFree", Flags(false, false), freeFolder, data), 0);
+    EXPECT_EQ(Create("InAFreshFolder", Flags(true, true), Folder("work/data2"), data), 0);
+    EXPECT_EQ(Create("BesideTheFresh", Flags(false, false), Folder("work/data2"), data), 2313);
+    EXPECT_EQ(enginetest::Count(), 4);
+    EXPECT_EQ(enginetest::IntegrityCheck(data_ / "catalogue.db"), "ok");
+}

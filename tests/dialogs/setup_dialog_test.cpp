@@ -145,7 +145,7 @@ TEST_F(SetupDialog, FocusOnTheDatabaseBoxChoosesNothing) {
 
 TEST_F(SetupDialog, ListHidesTheSystemDatabaseInAnyCaseAndShowsTwentyCharacterNamesWhole) {
     ASSERT_TRUE(enginetest::AddNamedDatabases(sandbox.DataDir(),
-                                              {"MyKestrineSysDb2", "kestrinesysdbcopy", "ABCDEFGHIJKLMNOPQRST"}));
+                                              {"MyKestrineSysDb2", "kestrinesysdbcopy", "\xC3\x84KESTRINESYSDB", "ABCDEFGHIJKLMNOPQRST"}));
     user.Type(IDC_DSN_NAME, "Long");
     user.Choose(IDC_DATABASE, "ABCDEFGHIJKLMNOPQRST");
     user.Click(IDOK);
@@ -171,8 +171,9 @@ TEST_F(SetupDialog, EmptyCatalogueListsNothingAndTheStoredDatabaseIsMissing) {
                               SetupState("Old", "Mine", "", 0, false), kEndCancel}}));
 }
 
-// More databases than one names list carries, and more than the 16-bit count can say: every one
-// is listed, and the last one can be chosen and stored.
+// More databases than one names list carries, as many as the 16-bit count can say (65,535 with
+// the engine's two) and one more, and many more: every one is listed, and the last one can be
+// chosen and stored.
 class LargeCatalogue : public DialogTest, public ::testing::WithParamInterface<unsigned> {};
 
 TEST_P(LargeCatalogue, EveryDatabaseCanBeChosen) {
@@ -193,7 +194,7 @@ TEST_P(LargeCatalogue, EveryDatabaseCanBeChosen) {
     EXPECT_EQ((*Stored("Last"))["DBQ"], names.back());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, LargeCatalogue, ::testing::Values(3300u, 70000u));
+INSTANTIATE_TEST_SUITE_P(Sizes, LargeCatalogue, ::testing::Values(3300u, 65533u, 65534u, 70000u));
 
 TEST_F(SetupDialog, CatalogueFailureLeavesOkDisabledAfterAnEarlierDialogChoseADatabase) {
     user.Type(IDC_DSN_NAME, "First");
