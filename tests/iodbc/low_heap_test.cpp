@@ -30,14 +30,17 @@ Elf64_Half ElfType(const std::string& program) {
     return header.e_type;
 }
 
-TEST(IodbcHostHeap, CopiesOfThisProcessSurviveIodbcsTruncation) {
 #ifdef TALSETUP_SANITIZER_RUNTIME
-    GTEST_SKIP() << "the sanitizer's allocator places the heap far above 2 GiB in any link";
+constexpr bool kSanitizerOwnsTheHeap = true;
 #else
+constexpr bool kSanitizerOwnsTheHeap = false;
+#endif
+
+TEST(IodbcHostHeap, CopiesOfThisProcessSurviveIodbcsTruncation) {
+    if (kSanitizerOwnsTheHeap) GTEST_SKIP() << "the sanitizer's allocator places the heap far above 2 GiB in any link";
     std::unique_ptr<char, decltype(&std::free)> copy(strdup("odbcinst.ini"), &std::free);
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(SurvivesTruncation(copy.get())) << static_cast<const void*>(copy.get());
-#endif
 }
 
 TEST(IodbcHostHeap, ToolsThatLoadIodbcAreLinkedAtAFixedAddress) {
