@@ -6,7 +6,7 @@
 # odbc.ini.
 #   scripts/transcripts.sh [BUILD_DIR] > docs/kestrine-dsn-transcripts.md
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 2
 root=$PWD
 build=$(cd "${1:-build}" && pwd) || { echo "usage: scripts/transcripts.sh [BUILD_DIR]" >&2; exit 2; }
 [ -x "$build/bin/kestrine-dsn" ] || { echo "no $build/bin/kestrine-dsn: build the project first" >&2; exit 2; }
@@ -16,7 +16,7 @@ trap 'kestrine-dsn engine stop >/dev/null 2>&1; rm -rf "$sandbox"' EXIT
 mkdir -p "$sandbox/etc" "$sandbox/home" "$sandbox/files"
 export ODBCSYSINI=$sandbox/etc ODBCINI=$sandbox/home/.odbc.ini HOME=$sandbox/home KSTR_DATA_DIR=$sandbox/data
 export TALSETUP_TERMINAL=none PATH=$build/bin:$PATH SANDBOX=$sandbox BUILD=$build
-cd "$sandbox/files"
+cd "$sandbox/files" || exit 1
 
 max_lines=10 head_lines=6 tail_lines=3
 user_ini=$ODBCINI
