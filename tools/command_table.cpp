@@ -60,8 +60,8 @@ constexpr std::array kUnregisterOptions{kOdbcinstDir};
 
 constexpr std::array kVerbs{
     VerbEntry{Verb::Add, "add", "add a data source (with the dialogs in a terminal, else silently)",
-              "Usage: kestrine-dsn add [--system] [--dialog|--silent] [NAME] [KEY=VALUE ...]\n"
-              "       kestrine-dsn add [--system] --from FILE\n",
+              "Usage: kestrine-dsn add [--system] [--replace] [--dialog|--silent] [NAME] [KEY=VALUE ...]\n"
+              "       kestrine-dsn add [--system] [--replace] --from FILE\n",
               "Adds the data source NAME. In a terminal the DSN Setup dialog opens, filled from NAME\n"
               "and the attributes; NAME may then be left out. Without a terminal (or with --silent)\n"
               "the data source is added as given, and DBQ is needed. A data source of that name that\n"

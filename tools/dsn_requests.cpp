@@ -333,7 +333,8 @@ int RunAddFromFile(const Command& command) {
         }
     }
     if (failed > 0) {
-        std::cerr << "kestrine-dsn: " << failed << " of " << sections.size() << " data sources were not added\n";
+        std::cerr << "kestrine-dsn: " << failed << " of " << sections.size()
+                  << (failed == 1 ? " data sources was not added\n" : " data sources were not added\n");
         return kFailed;
     }
     return kDone;

@@ -134,7 +134,8 @@ bool RemoveDriver(std::string_view name) {
         return false;
     }
     if (usage > 0) {
-        std::cout << "\"" << name << "\" stays registered: " << usage << " other installations use it\n";
+        std::cout << "\"" << name << "\" stays registered: " << usage
+                  << (usage == 1 ? " other installation uses" : " other installations use") << " it\n";
     } else {
         UnnameInstalledDriver(name);
         std::cout << "Unregistered \"" << name << "\"\n";

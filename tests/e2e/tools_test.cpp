@@ -611,7 +611,7 @@ TEST_P(AddFromFileRefusesTheSection, AndAddsTheOthers) {
     EXPECT_EQ(run.status, kFailed) << Describe(run);
     EXPECT_EQ(run.out, "Data source \"Clean\" added\n");
     EXPECT_EQ(run.err, "kestrine-dsn: the section " + std::string(row.line) +
-                           "\nkestrine-dsn: 1 of 2 data sources were not added\n");
+                           "\nkestrine-dsn: 1 of 2 data sources was not added\n");
     EXPECT_EQ(Shell(sandbox, "odbcinst -q -s").out, "[Payroll]\n[Clean]\n");
     EXPECT_EQ(testenv::ReadFile(sandbox.UserIni()).substr(0, payroll.size()), payroll);
 }
