@@ -41,8 +41,15 @@ findmnt -rn -o TARGET | awk -v r="$(readlink -m "$root")/" 'index($0, r) == 1' |
   while read -r target; do umount "$target" 2>/dev/null || umount -l "$target"; done
 
 step "Build the package (build-package/)"
+# Debian's own build flags (hardening included, and immediate binding); the tools' fixed
+# address (cmake/IodbcHost.cmake) is kept, since their own -no-pie comes after these.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+bindnow
+compile_flags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+link_flags=$(dpkg-buildflags --get LDFLAGS)
 cmake -S . -B build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALSETUP_TESTS=OFF -DTALSETUP_BENCH=OFF \
-  -DTALSETUP_DEBIAN_LAYOUT=ON -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+  -DTALSETUP_DEBIAN_LAYOUT=ON -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCMAKE_C_FLAGS="$compile_flags" -DCMAKE_CXX_FLAGS="$compile_flags" \
+  -DCMAKE_SHARED_LINKER_FLAGS="$link_flags" -DCMAKE_EXE_LINKER_FLAGS="$link_flags" >/dev/null
 cmake --build build-package -j"${TALSETUP_JOBS:-$(nproc)}" >/dev/null
 rm -f build-package/*.deb
 (cd build-package && cpack -G DEB >/dev/null)
