@@ -158,6 +158,7 @@ std::optional<DsnRequest> SectionRequest(const TemplateSection& section, Scope s
     request.verb = Verb::Add;
     request.scope = scope;
     request.name = section.name;
+    std::string badKeys;
     for (const auto& [key, value, line] : section.keys) {
         if (EqualsNoCase(key, "Driver")) {
             // The file may be written for `odbcinst -i -s -f`, which needs the driver named.
@@ -173,10 +174,15 @@ std::optional<DsnRequest> SectionRequest(const TemplateSection& section, Scope s
         }
         std::string pair = key + "=" + value;
         if (std::optional<std::string> bad = NormaliseAttribute(pair)) {
-            problem = "line " + std::to_string(line) + ": " + *bad;
-            return std::nullopt;
+            // Every bad key of the section is told, each with its line, so that one pass fixes them.
+            badKeys += (badKeys.empty() ? "" : "; ") + ("line " + std::to_string(line) + ": " + *bad);
+            continue;
         }
         request.attributes.push_back(std::move(pair));
+    }
+    if (!badKeys.empty()) {
+        problem = std::move(badKeys);
+        return std::nullopt;
     }
     return request;
 }

@@ -640,7 +640,11 @@ INSTANTIATE_TEST_SUITE_P(
                            "OpenMode, TranslationDLL, TranslationOption, ReplicationSystem"},
         SectionRefusalCase{"OpenModeOutOfRange", "[Mode]\nDBQ=DEMODATA\nOpenMode=7\n",
                            "[Mode] was not added: line 5: OpenMode \"7\" is none of 0 (normal), 1 (read-only), -1 "
-                           "(accelerated), -4 (exclusive)"}),
+                           "(accelerated), -4 (exclusive)"},
+        SectionRefusalCase{"EveryBadKeyIsTold", "[Twice]\nColour=blue\nDBQ=DEMODATA\nOpenMode=abc\n",
+                           "[Twice] was not added: line 4: unknown key \"Colour\"; the keys are Description, DBQ, "
+                           "OpenMode, TranslationDLL, TranslationOption, ReplicationSystem; line 6: OpenMode \"abc\" "
+                           "is none of 0 (normal), 1 (read-only), -1 (accelerated), -4 (exclusive)"}),
     [](const testing::TestParamInfo<SectionRefusalCase>& info) { return std::string(info.param.label); });
 
 // A file that cannot be read whole adds nothing, not even its sections before the fault: a line
