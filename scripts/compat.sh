@@ -36,106 +36,23 @@ case $timeout in ''|*[!0-9]*) echo "compat.sh: --timeout needs a number of secon
 scripts/install-deps.sh --compat
 jobs=${TALSETUP_JOBS:-$(nproc)}
 
-# The main Debian mirror of this machine's own apt sources (deb822 or one-line format).
-host_mirror() {
-  local uri
-  uri=$(awk '
-      /^[[:space:]]*$/ { if (uris != "" && suites ~ /(^| )[a-z]+( |$)/) { print uris; exit } uris = ""; suites = ""; next }
-      tolower($1) == "uris:"   { uris = $2 }
-      tolower($1) == "suites:" { $1 = ""; suites = $0 " " }
-      END { if (uris != "" && suites ~ /(^| )[a-z]+( |$)/) print uris }
-    ' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n 1)
-  if [ -z "$uri" ] && [ -f /etc/apt/sources.list ]; then
-    uri=$(awk '$1 == "deb" && $0 !~ /security/ { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }' \
-            /etc/apt/sources.list)
-  fi
-  [ -n "$uri" ] || { echo "compat.sh: no Debian mirror in this machine's apt sources" >&2; exit 1; }
-  echo "$uri"
-}
-mirror=$(host_mirror)
+root_script=compat.sh
+# shellcheck source=scripts/debian-root.sh
+. scripts/debian-root.sh
+mirror=$(debian_mirror)
 
-# Mount points of the current run, innermost last; cleanup undoes them in reverse order.
-mounts=()
 current_root=""
 cleanup() {
-  local i
   [ -n "$current_root" ] && stop_processes_in "$current_root"
-  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
-    umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}" 2>/dev/null ||
-      echo "compat.sh: could not unmount ${mounts[i]}" >&2
-  done
-  mounts=()
+  unmount_all
 }
 trap cleanup EXIT
 trap 'cleanup; exit 130' INT
 trap 'cleanup; exit 143' TERM
 
-# What the tests leave running inside a root (a tmux server, a request that hangs) would keep
-# its mounts busy: asked to end, then ended.
-processes_in() {
-  local root proc
-  root=$(readlink -f "$1")
-  for proc in /proc/[0-9]*; do
-    [ "$(readlink "$proc/root" 2>/dev/null)" = "$root" ] && echo "${proc#/proc/}"
-  done
-  return 0
-}
-stop_processes_in() {
-  local pids tries
-  pids=$(processes_in "$1")
-  [ -n "$pids" ] || return 0
-  # shellcheck disable=SC2086
-  kill -TERM $pids 2>/dev/null || true
-  for tries in 1 2 3 4 5 6 7 8 9 10; do
-    sleep 0.5
-    pids=$(processes_in "$1")
-    [ -n "$pids" ] || return 0
-  done
-  # shellcheck disable=SC2086
-  kill -KILL $pids 2>/dev/null || true
-  sleep 0.5
-}
-
-mount_for_run() {
-  local root=$1
-  # /dev is bound as a slave so that nothing mounted under it inside the root shows up in the
-  # machine's own /dev, whatever the propagation of its mounts.
-  mount_one() { mount "$@" || return 1; mounts+=("${!#}"); }
-  mount_one -t proc proc "$root/proc" &&
-    mount_one --bind /dev "$root/dev" &&
-    mount --make-slave "$root/dev" &&
-    mount_one --bind /dev/pts "$root/dev/pts" &&
-    mount_one -t tmpfs -o mode=1777 tmpfs "$root/dev/shm" &&
-    mount_one -t tmpfs -o mode=1777 tmpfs "$root/tmp"
-}
-
-# Anything still mounted under a root (a run killed with SIGKILL) is taken down before the next.
-unmount_leftovers() {
-  local root=$1 target
-  findmnt -rn -o TARGET | awk -v r="$(readlink -f "$root")/" 'index($0, r) == 1' | sort -r |
-    while read -r target; do umount "$target" 2>/dev/null || umount -l "$target"; done
-}
-
 stage_start=0
 stage() { stage_start=$SECONDS; printf '\n== %s: %s\n' "$suite" "$*"; }
 stage_took() { local t=$((SECONDS - stage_start)); printf '== %s: %s took %ds\n' "$suite" "$1" "$t"; times+=("$1 ${t}s"); }
-
-make_root() {
-  local root=$1
-  if [ -f "$root/.compat-ready" ]; then return; fi
-  rm -rf "$root"
-  mkdir -p "$root"
-  debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$dir/debootstrap.log" 2>&1 || {
-    tail -20 "$dir/debootstrap.log"; echo "compat.sh: debootstrap of $suite failed (log: $dir/debootstrap.log)" >&2; return 1; }
-  # The mirror may serve a suite whose Release file is past its Valid-Until date: this root
-  # accepts it, the machine's own apt is left as it is.
-  cat >"$root/etc/apt/apt.conf.d/99compat" <<'EOF'
-Acquire::Check-Valid-Until "false";
-Acquire::Languages "none";
-APT::Install-Recommends "false";
-EOF
-  touch "$root/.compat-ready"
-}
 
 # The project's files as git knows them (tracked and new, changes included, ignored ones left
 # out), with their times, so that the build inside the root sees only what changed.
@@ -170,10 +87,12 @@ run_suite() {
   root=$dir/root
   times=()
   mkdir -p "$dir"
-  unmount_leftovers "$root"
+  unmount_under "$root"
 
   stage "a minimal $suite root from $mirror"
-  make_root "$root" || return 1
+  # Roots made before the marker was renamed are kept.
+  [ -f "$root/.compat-ready" ] && [ ! -f "$root/.root-ready" ] && touch "$root/.root-ready"
+  make_debian_root "$suite" "$root" "$dir/debootstrap.log" || return 1
   stage_took root
 
   current_root=$root

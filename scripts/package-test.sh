@@ -23,22 +23,15 @@ base=$dir/package-base
 root=$dir/package-root
 mkdir -p "$dir"
 
-mounts=()
-cleanup() {
-  local i
-  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
-    umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}" 2>/dev/null ||
-      echo "package-test.sh: could not unmount ${mounts[i]}" >&2
-  done
-  mounts=()
-}
-trap cleanup EXIT
-trap 'cleanup; exit 130' INT
-trap 'cleanup; exit 143' TERM
+root_script=package-test.sh
+# shellcheck source=scripts/debian-root.sh
+. scripts/debian-root.sh
+trap unmount_all EXIT
+trap 'unmount_all; exit 130' INT
+trap 'unmount_all; exit 143' TERM
 
 # Anything still mounted under the root (a run killed with SIGKILL) is taken down first.
-findmnt -rn -o TARGET | awk -v r="$(readlink -m "$root")/" 'index($0, r) == 1' | sort -r |
-  while read -r target; do umount "$target" 2>/dev/null || umount -l "$target"; done
+unmount_under "$root"
 
 step "Build the package (build-package/)"
 # Debian's own build flags (hardening included, and immediate binding); the tools' fixed
@@ -66,27 +59,11 @@ else
 fi
 
 step "A fresh minimal $suite root"
-if [ ! -f "$base/.package-ready" ]; then
-  rm -rf "$base"
-  mirror=$(awk 'tolower($1) == "uris:" { print $2; exit }' /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
-  [ -n "$mirror" ] || mirror=http://deb.debian.org/debian
-  debootstrap --variant=minbase "$suite" "$base" "$mirror" >"$dir/package-debootstrap.log" 2>&1 || {
-    tail -20 "$dir/package-debootstrap.log"; echo "package-test.sh: debootstrap failed" >&2; exit 1; }
-  cat >"$base/etc/apt/apt.conf.d/99compat" <<'EOF'
-Acquire::Check-Valid-Until "false";
-Acquire::Languages "none";
-APT::Install-Recommends "false";
-EOF
-  touch "$base/.package-ready"
-fi
+[ -f "$base/.package-ready" ] && [ ! -f "$base/.root-ready" ] && touch "$base/.root-ready"
+make_debian_root "$suite" "$base" "$dir/package-debootstrap.log"
 rm -rf "$root"
 cp -a "$base" "$root"
-mount_one() { mount "$@" && mounts+=("${!#}"); }
-mount_one -t proc proc "$root/proc"
-mount_one --bind /dev "$root/dev"
-mount --make-slave "$root/dev"
-mount_one --bind /dev/pts "$root/dev/pts"
-mount_one -t tmpfs -o mode=1777 tmpfs "$root/tmp"
+mount_for_run "$root"
 cp "$deb" "$root/tmp/"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 echo "$root"

@@ -229,15 +229,16 @@ bool AddWouldChange(const DsnRequest& request, const OdbcIni& ini) {
     return !given("DBQ");
 }
 
-enum class AddCheck { Proceed, Unchanged, Refused };
+enum class AddCheck { Proceed, Replace, Unchanged, Refused };
 
 // An add never replaces a stored data source without being told to: it would put the keys of
 // ours back to their defaults, and take over another driver's data source.
 AddCheck CheckAdd(const DsnRequest& request, const DriverIdentity& identity) {
-    if (request.verb != Verb::Add || request.dialog || !request.name || request.replace) return AddCheck::Proceed;
+    if (request.verb != Verb::Add || request.dialog || !request.name) return AddCheck::Proceed;
     const OdbcIni ini = OdbcIni::LoadScope(request.scope);
     const IniSection* stored = ini.Find(*request.name);
     if (stored == nullptr || stored->keys.empty()) return AddCheck::Proceed;
+    if (request.replace) return AddCheck::Replace;
     const std::string driver = ini.Value(*request.name, "Driver").value_or("");
     const bool ours = identity.IsThisDriver(driver);
     if (ours && !AddWouldChange(request, ini)) {
@@ -260,6 +261,12 @@ bool AddOrKeep(const DsnRequest& request, const DriverIdentity& identity) {
         case AddCheck::Unchanged: return true;
         case AddCheck::Refused: return false;
         case AddCheck::Proceed: break;
+        case AddCheck::Replace:
+            // The user is told that a stored data source went, not that a new one came.
+            if (!Submit(request, SubmitReport::Quiet)) return false;
+            std::cout << (request.scope == Scope::System ? "System data source" : "Data source") << " \""
+                      << PrintableText(*request.name) << "\" replaced\n";
+            return true;
     }
     return Submit(request);
 }

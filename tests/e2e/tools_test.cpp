@@ -406,12 +406,16 @@ TEST(Tools, AddNeverReplacesAStoredDataSourceSilently) {
 
     auto replaced = Shell(sandbox, kTool + " add --replace Sales DBQ=DEMODATA");
     EXPECT_EQ(replaced.status, kDone) << Describe(replaced);
+    EXPECT_EQ(replaced.out, "Data source \"Sales\" replaced\n");
     auto sales = OdbcSandbox::ReadSection(sandbox.UserIni(), "Sales");
     EXPECT_EQ((*sales)["OpenMode"], "0");
     EXPECT_EQ((*sales)["Description"], odbcenv::kDriver);
     auto taken = Shell(sandbox, kTool + " add --replace Payroll DBQ=DEMODATA");
     EXPECT_EQ(taken.status, kDone) << Describe(taken);
-    EXPECT_EQ(Shell(sandbox, kTool + " list --names").out, "Sales\nPayroll\n");
+    EXPECT_EQ(taken.out, "Data source \"Payroll\" replaced\n");
+    auto fresh = Shell(sandbox, kTool + " add --replace Fresh DBQ=DEMODATA");
+    EXPECT_EQ(fresh.out, "Data source \"Fresh\" added\n") << Describe(fresh);
+    EXPECT_EQ(Shell(sandbox, kTool + " list --names").out, "Sales\nPayroll\nFresh\n");
 }
 
 // OpenMode is stored as the number the setup library and the dialogs read, whether given by
