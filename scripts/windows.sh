@@ -83,7 +83,9 @@ check_components() {
       fault=1
     fi
   done
-  if ! "$arch-w64-mingw32-objdump" -p "$dir/TALMSG32.dll" | grep -q '^[[:space:]]*\[ *0\] +base\[ *4\]'; then
+  local table
+  table=$("$arch-w64-mingw32-objdump" -p "$dir/TALMSG32.dll")
+  if ! grep -q '^[[:space:]]*\[ *0\] +base\[ *4\]' <<<"$table"; then
     echo "windows.sh: $dir/TALMSG32.dll does not export ordinal 4" >&2
     fault=1
   fi
