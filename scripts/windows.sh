@@ -96,10 +96,12 @@ build() {
   scripts/install-deps.sh --windows
   local sqlite
   sqlite=$(scripts/windows-sqlite.sh build-windows-sqlite)
-  local fault=0 arch dir
+  local fault=0 arch dir cmake_werror=()
+  # Warnings as errors hold for CMake's own warnings on the build files too.
+  if [ "$werror" = ON ]; then cmake_werror=(-Werror=dev -Werror=deprecated); fi
   for arch in "${architectures[@]}"; do
     dir=build-windows-$arch
-    cmake -S windows -B "$dir" --toolchain "$PWD/cmake/toolchains/mingw-w64-$arch.cmake" \
+    cmake -S windows -B "$dir" --toolchain "$PWD/cmake/toolchains/mingw-w64-$arch.cmake" "${cmake_werror[@]}" \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALSETUP_WERROR="$werror" -DTALSETUP_SQLITE_AMALGAMATION="$sqlite"
     cmake --build "$dir" -j"$jobs"
   done
