@@ -6,6 +6,9 @@
 #   scripts/install-deps.sh --fuzz   and clang with its libFuzzer and sanitizer run-times
 #   scripts/install-deps.sh --clang  and the release's own clang (a build of the whole tree)
 #   scripts/install-deps.sh --compat and debootstrap (scripts/compat.sh, on the machine itself)
+#   scripts/install-deps.sh --windows and the mingw-w64 compilers, Wine (32- and 64-bit, the i386
+#                                    architecture added for wine32), Xvfb and ImageMagick
+#                                    (scripts/windows.sh)
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config unixodbc unixodbc-dev odbcinst libsqlite3-dev sqlite3 python3
@@ -14,6 +17,7 @@ packages=(cmake g++ make pkg-config unixodbc unixodbc-dev odbcinst libsqlite3-de
 # iodbctest comes in the package iodbc, which newer releases no longer ship: the test that runs
 # it is skipped there.
 optional=(iodbc)
+windows=0
 for option in "$@"; do
   case $option in
     --fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
@@ -23,7 +27,11 @@ for option in "$@"; do
       version=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -n 1)
       [ -n "$version" ] && packages+=("libclang-rt-$version-dev") ;;
     --compat) packages+=(debootstrap) ;;
-    *) echo "usage: scripts/install-deps.sh [--fuzz] [--clang] [--compat]" >&2; exit 2 ;;
+    --windows)
+      packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
+                 wine wine64 wine32:i386 xvfb xauth x11-utils imagemagick)
+      windows=1 ;;
+    *) echo "usage: scripts/install-deps.sh [--fuzz] [--clang] [--compat] [--windows]" >&2; exit 2 ;;
   esac
 done
 
@@ -43,5 +51,9 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo="sudo"
 fi
 echo "Installing: ${missing[*]}"
+# wine32 is an i386 package: the architecture is added only when the Windows tests are asked for.
+if [ "$windows" = 1 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $sudo dpkg --add-architecture i386
+fi
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
