@@ -10,6 +10,8 @@
 #include "installer/odbc_installer.h"
 #include "resources/resource.h"
 
+#include <ctl3d.h>
+
 #include <cstring>
 
 HINSTANCE ghInstance = NULL;

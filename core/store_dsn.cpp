@@ -153,7 +153,7 @@ static BOOL CheckDatabase(HWND hwndOwner, LPCSTR lpszCaption)
 
     char szStatus[STATUS_TEXT_BUFFER_SIZE];
     GetEngineStatusText(wStatus, szStatus);
-    SetSetupErrorMessage(wStatus == STATUS_NO_MEMORY ? ODBC_ERROR_OUT_OF_MEM : ODBC_ERROR_INVALID_KEYWORD_VALUE,
+    SetSetupErrorMessage(wStatus == STATUS_CATALOGUE_NO_MEMORY ? ODBC_ERROR_OUT_OF_MEM : ODBC_ERROR_INVALID_KEYWORD_VALUE,
                          IDS_LOOKUP_DATABASE_FAILED, NULL, szStatus);
 
     if (hwndOwner != NULL) {

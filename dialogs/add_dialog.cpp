@@ -10,6 +10,8 @@
 #include "dialogs/dialog_routines.h"
 #include "resources/resource.h"
 
+#include <shlobj.h>
+
 #include <string.h>
 
 #define LOCATION_LIMIT ATTR_VALUE_MAX
@@ -105,6 +107,6 @@ BOOL BrowseForLocation(HWND hDlg, WPARAM wParam)
     else
         ReportNoPath(hDlg);
     /* The item is the shell's, handed to us to release. */
-    CoTaskMemFree(pItem);
+    ILFree(pItem);
     return fChosen;
 }

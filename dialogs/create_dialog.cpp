@@ -336,7 +336,7 @@ static BOOL OnCommand(HWND hDlg, WPARAM wParam)
     case IDC_DELETE_LOCATION:
         DeleteLocations(hDlg);
         return TRUE;
-    case IDC_HELP:
+    case IDC_HELP_BUTTON:
         WinHelpA(hDlg, HELP_FILE, HELP_CONTEXT, HELP_CONTEXT_CREATE);
         return TRUE;
     case IDCANCEL:

@@ -5,6 +5,8 @@
 #include "engine/status_text.h"
 #include "resources/resource.h"
 
+#include <ctl3d.h>
+
 #include <string.h>
 
 AttrSlot *Slot(int nKey)
@@ -63,7 +65,7 @@ BOOL HandleFrameMessage(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, INT_
     case WM_SETTEXT:
     case WM_NCPAINT:
     case WM_NCACTIVATE:
-        SetWindowLongA(hDlg, DWL_MSGRESULT, Ctl3dDlgFramePaint(hDlg, uMsg, wParam, lParam));
+        SetWindowLongPtrA(hDlg, DWLP_MSGRESULT, Ctl3dDlgFramePaint(hDlg, uMsg, wParam, lParam));
         *pnResult = TRUE;
         return TRUE;
     case WM_SYSCOLORCHANGE:

@@ -135,7 +135,7 @@ INT_PTR CALLBACK OptionsDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lPar
         case IDCANCEL:
             EndDialog(hDlg, IDCANCEL);
             return TRUE;
-        case IDC_HELP:
+        case IDC_HELP_BUTTON:
             WinHelpA(hDlg, HELP_FILE, HELP_CONTEXT, HELP_CONTEXT_OPTIONS);
             return TRUE;
         default:

@@ -173,7 +173,7 @@ static BOOL FillDatabaseList(HWND hDlg)
         LPSTR lpLarger = (LPSTR)realloc(lpNames, (size_t)cbRoom + 1);
         if (lpLarger == NULL) {
             if (lpNames == NULL)
-                wStatus = STATUS_NO_MEMORY;
+                wStatus = STATUS_CATALOGUE_NO_MEMORY;
             break;
         }
         lpNames = lpLarger;
@@ -376,7 +376,7 @@ static BOOL OnSetupCommand(HWND hDlg, WPARAM wParam)
         GetDlgItemTextA(hDlg, IDC_DATABASE, Slot(KEY_DBQ)->value, ATTR_VALUE_SIZE);
         TestConnection(hDlg);
         return TRUE;
-    case IDC_HELP:
+    case IDC_HELP_BUTTON:
         WinHelpA(hDlg, HELP_FILE, HELP_CONTEXT, HELP_CONTEXT_SETUP);
         return TRUE;
     case IDC_OPTIONS:

@@ -102,7 +102,7 @@ static WORD RequestNames(LONG hEngine, WORD wKind, DWORD cbRoom, LPCSTR lpFirstS
     *pfSent = FALSE;
     pbList = (BYTE *)calloc(cbList, 1);
     if (pbList == NULL)
-        return STATUS_NO_MEMORY;
+        return STATUS_CATALOGUE_NO_MEMORY;
     /* The engine may answer 222 of its own; only this one means that nothing went out. */
     *pfSent = TRUE;
 
@@ -239,7 +239,7 @@ WORD TransferNamedDatabaseRecord(WORD wInfo, LONG hEngine, WORD wKind, LPSTR lpN
      * them would create the database somewhere the caller did not ask for. */
     if (cbDictionary > FIELD_TEXT_MAX || cbData > FIELD_TEXT_MAX) {
         if (wInfo != DBU_INFO_DATABASE_RECORD)
-            return STATUS_NO_MEMORY;
+            return STATUS_CATALOGUE_NO_MEMORY;
         cbDictionary = Smaller(cbDictionary, FIELD_TEXT_MAX);
         cbData = Smaller(cbData, FIELD_TEXT_MAX);
     }
@@ -247,7 +247,7 @@ WORD TransferNamedDatabaseRecord(WORD wInfo, LONG hEngine, WORD wKind, LPSTR lpN
     cbRecord = cbName + cbDictionary + cbData + RECORD_FIXED_SIZE;
     pbRecord = (BYTE *)calloc(cbRecord, 1);
     if (pbRecord == NULL)
-        return STATUS_NO_MEMORY;
+        return STATUS_CATALOGUE_NO_MEMORY;
 
     PutWord(pbRecord, cbData);
     PutWord(pbRecord + 2, cbDictionary);

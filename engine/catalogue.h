@@ -31,7 +31,7 @@
 
 #include <windows.h>
 
-#define STATUS_NO_MEMORY 222
+#define STATUS_CATALOGUE_NO_MEMORY 222
 #define STATUS_LIST_TRUNCATED 2300
 /* Statuses of a create request that the Create Database dialog answers with a message of its own. */
 #define STATUS_DICTIONARY_FILES_EXIST 290

@@ -31,7 +31,7 @@
 #define IDC_DATABASE 109
 #define IDC_CREATE 110
 #define IDC_TEST 111
-#define IDC_HELP 112
+#define IDC_HELP_BUTTON 112
 #define IDC_OPTIONS 125
 
 #define IDC_OPEN_MODE_GROUP 126

@@ -6,9 +6,11 @@
 #   scripts/install-deps.sh --fuzz   and clang with its libFuzzer and sanitizer run-times
 #   scripts/install-deps.sh --clang  and the release's own clang (a build of the whole tree)
 #   scripts/install-deps.sh --compat and debootstrap (scripts/compat.sh, on the machine itself)
-#   scripts/install-deps.sh --windows and the mingw-w64 compilers, Wine (32- and 64-bit, the i386
-#                                    architecture added for wine32), Xvfb and ImageMagick
-#                                    (scripts/windows.sh)
+#   scripts/install-deps.sh --windows and mingw-w64 for the Windows build (scripts/windows.sh),
+#                                    with what makes SQLite's amalgamation from Debian's source
+#                                    package (a deb-src entry of the release, dpkg-dev, tcl), and
+#                                    for its tests Wine (32- and 64-bit: the i386 architecture is
+#                                    added for wine32), Xvfb and ImageMagick
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config unixodbc unixodbc-dev odbcinst libsqlite3-dev sqlite3 python3
@@ -28,7 +30,7 @@ for option in "$@"; do
       [ -n "$version" ] && packages+=("libclang-rt-$version-dev") ;;
     --compat) packages+=(debootstrap) ;;
     --windows)
-      packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
+      packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 dpkg-dev tcl xz-utils
                  wine wine64 wine32:i386 xvfb xauth x11-utils imagemagick)
       windows=1 ;;
     *) echo "usage: scripts/install-deps.sh [--fuzz] [--clang] [--compat] [--windows]" >&2; exit 2 ;;
@@ -43,17 +45,43 @@ missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# The Windows build takes SQLite from the release's own source package: apt needs the release's
+# deb-src lines for it.
+need_sources=0
+if [ "${windows:-0}" = 1 ] && ! apt-cache showsrc sqlite3 2>/dev/null | grep -q '^Package: sqlite3'; then
+  need_sources=1
+fi
+[ ${#missing[@]} -eq 0 ] && [ $need_sources = 0 ] && exit 0
+
+# The deb822 stanzas of a .sources file that give binary packages, as stanzas for their sources.
+deb_src_stanzas() {
+  awk 'BEGIN { RS = ""; ORS = "\n\n" }
+       /(^|\n)Types:([^\n]* )?deb( |\n|$)/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$1"
+}
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null || { echo "install-deps: need root or sudo for: ${missing[*]}" >&2; exit 1; }
   sudo="sudo"
 fi
-echo "Installing: ${missing[*]}"
+if [ $need_sources = 1 ]; then
+  # The deb lines of the release become deb-src lines, in a file of their own.
+  sources=$(mktemp)
+  for file in /etc/apt/sources.list.d/*.sources; do
+    if [ -f "$file" ]; then deb_src_stanzas "$file"; fi
+  done >"$sources"
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    if [ -f "$file" ]; then sed -n 's/^deb \(.*\)$/deb-src \1/p' "$file"; fi
+  done >"${sources}.list"
+  if [ -s "$sources" ]; then $sudo install -m 644 "$sources" /etc/apt/sources.list.d/kestrine-deb-src.sources; fi
+  if [ -s "${sources}.list" ]; then $sudo install -m 644 "${sources}.list" /etc/apt/sources.list.d/kestrine-deb-src.list; fi
+  rm -f "$sources" "${sources}.list"
+fi
+if [ ${#missing[@]} -gt 0 ]; then echo "Installing: ${missing[*]}"; fi
 # wine32 is an i386 package: the architecture is added only when the Windows tests are asked for.
-if [ "$windows" = 1 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [ "${windows:-0}" = 1 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   $sudo dpkg --add-architecture i386
 fi
 $sudo apt-get update -qq
+[ ${#missing[@]} -eq 0 ] && exit 0
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"

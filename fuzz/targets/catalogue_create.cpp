@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               std::memcmp(&flags, &flagsBefore, sizeof flags) == 0,
           "a creation wrote into the caller's arguments");
     if (n1 > kFieldTextMax || n2 > kFieldTextMax) {
-        Check(returned == STATUS_NO_MEMORY && fuzzsupport::NoCall(),
+        Check(returned == STATUS_CATALOGUE_NO_MEMORY && fuzzsupport::NoCall(),
               "a creation whose texts the length words cannot carry was sent");
         return 0;
     }

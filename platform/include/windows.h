@@ -525,9 +525,11 @@ typedef const RECT *LPCRECT;
 #define LBN_KILLFOCUS 5
 
 /* SetWindowLongA indexes: a dialog's message result and its own value; every window's style,
- * extended style, control id and own value. */
+ * extended style, control id and own value. DWLP_MSGRESULT is the message result's index for
+ * SetWindowLongPtrA, which holds a pointer-sized result. */
 #define DWL_MSGRESULT 0
 #define DWL_USER 8
+#define DWLP_MSGRESULT 0
 #define GWL_STYLE (-16)
 #define GWL_EXSTYLE (-20)
 #define GWL_ID (-12)
@@ -565,6 +567,8 @@ BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable);
 BOOL WINAPI IsWindowEnabled(HWND hWnd);
 LONG WINAPI SetWindowLongA(HWND hWnd, int nIndex, LONG dwNewLong);
 LONG WINAPI GetWindowLongA(HWND hWnd, int nIndex);
+LONG_PTR WINAPI SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
+LONG_PTR WINAPI GetWindowLongPtrA(HWND hWnd, int nIndex);
 HWND WINAPI SetFocus(HWND hWnd);
 HWND WINAPI GetFocus(void);
 int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount);
@@ -662,6 +666,8 @@ typedef struct _browseinfoA {
 
 LPITEMIDLIST WINAPI SHBrowseForFolderA(LPBROWSEINFOA lpbi);
 BOOL WINAPI SHGetPathFromIDListA(LPCITEMIDLIST pidl, LPSTR pszPath);
+/* Releases an item list the shell handed out; CoTaskMemFree releases it as well. */
+void WINAPI ILFree(LPITEMIDLIST pidl);
 void WINAPI CoTaskMemFree(LPVOID pv);
 
 /* The three-dimensional look of dialogs (CTL3D32). */

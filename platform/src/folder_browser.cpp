@@ -1,6 +1,6 @@
 // The shell's folder browser: SHBrowseForFolderA asks the current front end, which shows the
 // browser to the user; the item list it returns holds what was chosen, SHGetPathFromIDListA
-// reads the folder's path out of it and CoTaskMemFree releases it.
+// reads the folder's path out of it and ILFree (or CoTaskMemFree) releases it.
 //
 // With no front end nobody can be shown a browser: it returns null, as when the user cancels.
 // An item without a file-system path (the front end's NoPath answer) makes
@@ -123,3 +123,5 @@ BOOL WINAPI SHGetPathFromIDListA(LPCITEMIDLIST pidl, LPSTR pszPath) {
 void WINAPI CoTaskMemFree(LPVOID pv) {
     if (pv != nullptr) Lists().Free(pv);
 }
+
+void WINAPI ILFree(LPITEMIDLIST pidl) { CoTaskMemFree(pidl); }

@@ -87,7 +87,7 @@ protected:
 };
 
 TEST_F(CreateDialog, OpensEmptyWithItsDefaultsAndCancelSendsNothing) {
-    user.Click(IDC_HELP);
+    user.Click(IDC_HELP_BUTTON);
     user.Click(IDCANCEL);
     EXPECT_EQ(RunCreate(), IDCANCEL);
     EXPECT_EQ(Transcript(), (Lines{kOpened, "help \"Talsetup.hlp\" 1 0", "end 113 -> 2"}));

@@ -16,7 +16,7 @@ void* __real_calloc(std::size_t count, std::size_t size);
 HANDLE WINAPI __real_FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData);
 BOOL WINAPI __real_FindClose(HANDLE hFindFile);
 LPITEMIDLIST WINAPI __real_SHBrowseForFolderA(LPBROWSEINFOA lpbi);
-void WINAPI __real_CoTaskMemFree(LPVOID pv);
+void WINAPI __real_ILFree(LPITEMIDLIST pidl);
 }
 
 namespace {
@@ -51,9 +51,9 @@ LPITEMIDLIST WINAPI __wrap_SHBrowseForFolderA(LPBROWSEINFOA lpbi) {
     return item;
 }
 
-void WINAPI __wrap_CoTaskMemFree(LPVOID pv) {
-    if (pv != nullptr) --gHeldItems;
-    __real_CoTaskMemFree(pv);
+void WINAPI __wrap_ILFree(LPITEMIDLIST pidl) {
+    if (pidl != nullptr) --gHeldItems;
+    __real_ILFree(pidl);
 }
 
 }  // extern "C"

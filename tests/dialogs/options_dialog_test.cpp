@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(OptionsDialog, HelpOpensTheOptionsTopic) {
     StoreOld("OpenMode=0\n");
     user.Click(IDC_OPTIONS);
-    user.Click(IDC_HELP);
+    user.Click(IDC_HELP_BUTTON);
     user.Click(IDCANCEL);
     user.Click(IDCANCEL);
 

@@ -279,7 +279,7 @@ TEST_F(SetupDialog, CancelWritesNothingEvenAfterOptionsEndedWithOk) {
 }
 
 TEST_F(SetupDialog, HelpOpensTheSetupTopic) {
-    user.Click(IDC_HELP);
+    user.Click(IDC_HELP_BUTTON);
     user.Click(IDCANCEL);
     EXPECT_FALSE(Add({}));
     EXPECT_EQ(Lines(), Join({OpeningLines(), {SetupState("", kDriver, "", 1, false), "help \"Talsetup.hlp\" 1 4", kEndCancel}}));

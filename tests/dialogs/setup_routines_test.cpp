@@ -105,7 +105,7 @@ TEST_F(HelpWindow, CentresItselfAndClosesOnOkOrCancelOnly) {
         EXPECT_EQ(rect.top, 17);
 
         EXPECT_EQ(HelpDlgProc(help, WM_COMMAND, MAKEWPARAM(close, 1), 0), FALSE) << "a notification other than a click";
-        EXPECT_EQ(HelpDlgProc(help, WM_COMMAND, MAKEWPARAM(IDC_HELP, 0), 0), FALSE);
+        EXPECT_EQ(HelpDlgProc(help, WM_COMMAND, MAKEWPARAM(IDC_HELP_BUTTON, 0), 0), FALSE);
         EXPECT_EQ(HelpDlgProc(help, WM_SETTEXT, 0, 0), FALSE);
         EXPECT_TRUE(IsWindow(help));
         EXPECT_EQ(HelpDlgProc(help, WM_COMMAND, close, 0), TRUE);

@@ -17,8 +17,8 @@ public:
     LRESULT Procedure(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     DLGPROC procedure = nullptr;
-    LONG messageResult = 0;     // DWL_MSGRESULT
-    LONG user = 0;              // DWL_USER
+    LONG_PTR messageResult = 0;  // DWL_MSGRESULT, DWLP_MSGRESULT
+    LONG_PTR user = 0;           // DWL_USER
     int templateId = 0;
     bool extendedTemplate = false;
     HWND savedFocus = nullptr;  // the control that last had the focus, for when the dialog is active again

@@ -47,7 +47,7 @@ public:
     DWORD style = 0;
     DWORD exStyle = 0;
     int id = 0;                 // a child's control id
-    LONG userData = 0;          // GWL_USERDATA
+    LONG_PTR userData = 0;      // GWL_USERDATA
     std::string className;      // as the window was created with
     RECT rect{};                // a top-level window: on the screen; a child: in its parent's client area
     RECT frame{};               // how far in from each side of the window its client area starts

@@ -127,8 +127,9 @@ extern "C" BOOL WINAPI IsWindowEnabled(HWND hWnd) {
 
 namespace {
 
-// Where a window keeps the value of a SetWindowLongA index; null for an index it has not.
-LONG* LongSlot(Window& window, int index) {
+// Where a window keeps the value of a SetWindowLongA (or SetWindowLongPtrA) index; null for an
+// index it has not. The slots are pointer-sized: SetWindowLongA stores and reads 32 bits of them.
+LONG_PTR* ValueSlot(Window& window, int index) {
     if (auto* dialog = dynamic_cast<DialogWindow*>(&window)) {
         if (index == DWL_MSGRESULT) return &dialog->messageResult;
         if (index == DWL_USER) return &dialog->user;
@@ -137,33 +138,31 @@ LONG* LongSlot(Window& window, int index) {
     return nullptr;
 }
 
-}  // namespace
-
-extern "C" LONG WINAPI SetWindowLongA(HWND hWnd, int nIndex, LONG dwNewLong) {
+LONG_PTR SetWindowValue(HWND hWnd, int nIndex, LONG_PTR value) {
     auto window = Existing(hWnd);
     if (!window) return 0;
-    LONG previous = 0;
+    LONG_PTR previous = 0;
     switch (nIndex) {
     case GWL_STYLE:
-        previous = static_cast<LONG>(window->style);
-        window->style = static_cast<DWORD>(dwNewLong);
+        previous = static_cast<LONG_PTR>(window->style);
+        window->style = static_cast<DWORD>(value);
         break;
     case GWL_EXSTYLE:
-        previous = static_cast<LONG>(window->exStyle);
-        window->exStyle = static_cast<DWORD>(dwNewLong);
+        previous = static_cast<LONG_PTR>(window->exStyle);
+        window->exStyle = static_cast<DWORD>(value);
         break;
     case GWL_ID:
         previous = window->id;
-        window->id = dwNewLong;
+        window->id = static_cast<int>(value);
         break;
     default:
-        LONG* slot = LongSlot(*window, nIndex);
+        LONG_PTR* slot = ValueSlot(*window, nIndex);
         if (slot == nullptr) {
             SetLastError(ERROR_INVALID_INDEX);
             return 0;
         }
         previous = *slot;
-        *slot = dwNewLong;
+        *slot = value;
         // A value that is not shown changes nothing a front end draws.
         SetLastError(ERROR_SUCCESS);
         return previous;
@@ -173,19 +172,35 @@ extern "C" LONG WINAPI SetWindowLongA(HWND hWnd, int nIndex, LONG dwNewLong) {
     return previous;
 }
 
-extern "C" LONG WINAPI GetWindowLongA(HWND hWnd, int nIndex) {
+LONG_PTR GetWindowValue(HWND hWnd, int nIndex) {
     auto window = Existing(hWnd);
     if (!window) return 0;
     switch (nIndex) {
-    case GWL_STYLE: return static_cast<LONG>(window->style);
-    case GWL_EXSTYLE: return static_cast<LONG>(window->exStyle);
+    case GWL_STYLE: return static_cast<LONG_PTR>(window->style);
+    case GWL_EXSTYLE: return static_cast<LONG_PTR>(window->exStyle);
     case GWL_ID: return window->id;
     default:
-        if (LONG* slot = LongSlot(*window, nIndex)) return *slot;
+        if (LONG_PTR* slot = ValueSlot(*window, nIndex)) return *slot;
         SetLastError(ERROR_INVALID_INDEX);
         return 0;
     }
 }
+
+}  // namespace
+
+extern "C" LONG WINAPI SetWindowLongA(HWND hWnd, int nIndex, LONG dwNewLong) {
+    return static_cast<LONG>(SetWindowValue(hWnd, nIndex, dwNewLong));
+}
+
+extern "C" LONG WINAPI GetWindowLongA(HWND hWnd, int nIndex) {
+    return static_cast<LONG>(GetWindowValue(hWnd, nIndex));
+}
+
+extern "C" LONG_PTR WINAPI SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
+    return SetWindowValue(hWnd, nIndex, dwNewLong);
+}
+
+extern "C" LONG_PTR WINAPI GetWindowLongPtrA(HWND hWnd, int nIndex) { return GetWindowValue(hWnd, nIndex); }
 
 extern "C" HWND WINAPI SetFocus(HWND hWnd) {
     if (hWnd == nullptr) return MoveFocus(nullptr);

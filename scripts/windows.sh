@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The Windows build, cross-compiled with mingw-w64.
+#   scripts/windows.sh build   installs what it needs (install-deps.sh --windows), makes SQLite's
+#                              amalgamation from Debian's source package (build-windows-sqlite/),
+#                              configures and builds both architectures into build-windows-i686/
+#                              and build-windows-x86_64/, prints each TALSETUP.DLL's export and
+#                              import tables, and fails on an export beyond the six or an import
+#                              of a DLL outside the allowed ones.
+# Settings: TALSETUP_JOBS (parallel compile jobs, all processors), TALSETUP_WERROR (ON: every
+# compiler warning stops the build; ON unless set otherwise here).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+usage() {
+  echo "usage: scripts/windows.sh build" >&2
+  exit 2
+}
+
+# What TALSETUP.DLL exports: the installer's entry and the five dialog procedures.
+exports_allowed=(AddDlgProc ConfigDSN CreateDlgProc HelpDlgProc OptionsDlgProc SetupDlgProc)
+# What it imports: the system's DLLs, CTL3D32 and the engine's status texts (TALMSG32, by
+# ordinal). version.dll, odbccp32.dll, ODBC32.dll and the engine's components are bound at run
+# time and never appear here.
+imports_allowed=(KERNEL32.dll msvcrt.dll USER32.dll SHELL32.dll CTL3D32.dll TALMSG32.dll)
+
+architectures=(i686 x86_64)
+jobs=${TALSETUP_JOBS:-$(nproc)}
+werror=${TALSETUP_WERROR:-ON}
+
+# The names of a DLL's export table, one a line.
+exported_names() {
+  "$1-w64-mingw32-objdump" -p "$2" | sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' |
+    sed -n 's/^[[:space:]]*\[ *[0-9]*\] \(.*\)$/\1/p'
+}
+
+imported_dlls() {
+  "$1-w64-mingw32-objdump" -p "$2" | sed -n 's/^[[:space:]]*DLL Name: \(.*\)$/\1/p'
+}
+
+# Prints the export table and the imports of <dll> and tells whether they stay within the
+# allowed names. Returns 1 when they do not.
+check_tables() {
+  local arch=$1 dll=$2 fault=0 name
+  echo "== $dll"
+  "$arch-w64-mingw32-objdump" -p "$dll" | sed -n '/^The Export Tables/,/^$/p;/^\[Ordinal\/Name Pointer\] Table/,/^$/p'
+  "$arch-w64-mingw32-objdump" -p "$dll" | sed -n '/DLL Name:/,/^$/p'
+  while read -r name; do
+    if [[ ! " ${exports_allowed[*]} " == *" $name "* ]]; then
+      echo "windows.sh: $dll exports $name, which is none of the six" >&2
+      fault=1
+    fi
+  done < <(exported_names "$arch" "$dll")
+  if [ "$(exported_names "$arch" "$dll" | sort | tr '\n' ' ')" != "$(printf '%s\n' "${exports_allowed[@]}" | sort | tr '\n' ' ')" ]; then
+    echo "windows.sh: $dll does not export exactly: ${exports_allowed[*]}" >&2
+    fault=1
+  fi
+  while read -r name; do
+    if [[ ! " ${imports_allowed[*],,} " == *" ${name,,} "* ]]; then
+      echo "windows.sh: $dll imports $name, which is not among: ${imports_allowed[*]}" >&2
+      fault=1
+    fi
+  done < <(imported_dlls "$arch" "$dll")
+  return $fault
+}
+
+build() {
+  scripts/install-deps.sh --windows
+  local sqlite
+  sqlite=$(scripts/windows-sqlite.sh build-windows-sqlite)
+  local fault=0 arch dir
+  for arch in "${architectures[@]}"; do
+    dir=build-windows-$arch
+    cmake -S windows -B "$dir" --toolchain "$PWD/cmake/toolchains/mingw-w64-$arch.cmake" \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALSETUP_WERROR="$werror" -DTALSETUP_SQLITE_AMALGAMATION="$sqlite"
+    cmake --build "$dir" -j"$jobs"
+  done
+  for arch in "${architectures[@]}"; do
+    check_tables "$arch" "build-windows-$arch/bin/TALSETUP.DLL" || fault=1
+  done
+  if [ $fault = 0 ]; then echo "windows.sh: both TALSETUP.DLLs export the six names and import only: ${imports_allowed[*]}"; fi
+  return $fault
+}
+
+case "${1:-}" in
+  build) build ;;
+  *) usage ;;
+esac
