@@ -144,7 +144,7 @@ std::vector<Script> ReadFolder(const std::string& folder, const Places& places, 
     std::vector<std::filesystem::path> files;
     std::error_code status;
     for (const auto& entry : std::filesystem::directory_iterator(folder, status))
-        if (entry.path().extension() == ".txt") files.push_back(entry.path());
+        if (entry.path().extension() == ".txt" && entry.path().filename() != "CMakeLists.txt") files.push_back(entry.path());
     if (status) error = folder + ": " + status.message();
     std::sort(files.begin(), files.end());
     std::vector<Script> scripts;
