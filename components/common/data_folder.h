@@ -1,7 +1,8 @@
 // The engine's data folder (catalogue, engine state, event log, the seeded databases): private
 // to the user. It is made 0700 when missing and refused when it is not a folder of this user's
 // own; its files are never opened through a link, state files are replaced whole through a
-// unique temporary file, and the event log is kept to a bounded size.
+// unique temporary file, and the event log is kept to a bounded size. data_folder_posix.cpp and
+// data_folder_windows.cpp keep these promises on their systems.
 #pragma once
 
 #include <cstdint>
@@ -54,10 +55,12 @@ public:
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
-    bool held() const { return descriptor_ != -1; }
+    bool held() const { return handle_ != kNoHandle; }
 
 private:
-    int descriptor_ = -1;
+    // The system's handle of the locked file: a descriptor on Linux, a HANDLE on Windows.
+    static constexpr std::intptr_t kNoHandle = -1;
+    std::intptr_t handle_ = kNoHandle;
 };
 
 }  // namespace kstr::engine

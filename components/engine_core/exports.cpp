@@ -1,5 +1,6 @@
 // The two entries of the engine core, exported under their decorated names.
 #include "calls_in_flight.h"
+#include "entry_convention.h"
 #include "engine_status.h"
 #include "workstation.h"
 
@@ -18,16 +19,16 @@ constexpr uint32_t kAdminAnswerSize = 8;
 extern "C" {
 #pragma GCC visibility push(default)
 
-uint32_t vtexID(uint32_t operation, void* position, void* data, uint32_t* dataLength, uint32_t keyLength,
+uint32_t KSTR_WINAPI vtexID(uint32_t operation, void* position, void* data, uint32_t* dataLength, uint32_t keyLength,
                 uint32_t keyNumber, uint32_t* reserved, uint32_t, uint32_t, void* clientId)
-    __asm__("_vtexID$40");
-uint32_t VtexidAdmin(uint16_t function, void* reserved, uint32_t value, void* buffer, uint32_t* length)
-    __asm__("_VtexidAdmin$20");
+    KSTR_DECORATED_NAME("_vtexID$40");
+uint32_t KSTR_WINAPI VtexidAdmin(uint16_t function, void* reserved, uint32_t value, void* buffer, uint32_t* length)
+    KSTR_DECORATED_NAME("_VtexidAdmin$20");
 
 #pragma GCC visibility pop
 }
 
-uint32_t vtexID(uint32_t operation, void*, void*, uint32_t*, uint32_t, uint32_t, uint32_t*, uint32_t, uint32_t,
+uint32_t KSTR_WINAPI vtexID(uint32_t operation, void*, void*, uint32_t*, uint32_t, uint32_t, uint32_t*, uint32_t, uint32_t,
                 void*) {
     using namespace kstr::engine_core;
     CallInFlight call;
@@ -44,7 +45,7 @@ uint32_t vtexID(uint32_t operation, void*, void*, uint32_t*, uint32_t, uint32_t,
 
 // Function 2 fills 8 bytes: the calls in flight (0: the core may be released) and the number
 // of calls served since it was loaded.
-uint32_t VtexidAdmin(uint16_t function, void*, uint32_t, void* buffer, uint32_t* length) {
+uint32_t KSTR_WINAPI VtexidAdmin(uint16_t function, void*, uint32_t, void* buffer, uint32_t* length) {
     using namespace kstr::engine_core;
     if (function != kAdminReleaseQuery) return kInvalidOperation;
     if (buffer == nullptr || length == nullptr || *length < kAdminAnswerSize) return kInvalidBuffer;

@@ -3,8 +3,7 @@
 #include "component_locator.h"
 #include "settings.h"
 #include "status.h"
-
-#include <dlfcn.h>
+#include "system_files.h"
 
 #include <cstring>
 #include <filesystem>
@@ -42,10 +41,8 @@ VersionAnswer VersionByModule(void* module) {
     // Asking the system for each registered file that is loaded already compares handles
     // without ever reading through one that may not be a module at all.
     for (const RegistryEntry& entry : *registry) {
-        void* loaded = dlopen(EntryPath(folder, entry).c_str(), RTLD_LAZY | RTLD_NOLOAD);
-        if (loaded == nullptr) continue;
-        dlclose(loaded);
-        if (loaded == module) return {kOk, entry.versionText};
+        void* loaded = kstr::engine::LoadedModule(EntryPath(folder, entry));
+        if (loaded != nullptr && loaded == module) return {kOk, entry.versionText};
     }
     return {kNoSuchComponent, {}};
 }

@@ -1,5 +1,7 @@
 #include "log_line.h"
 
+#include "system_files.h"
+
 #include <cstdio>
 #include <ctime>
 
@@ -14,12 +16,12 @@ void AppendField(std::string& line, std::string_view field) {
 
 std::string LocalTimeIso8601(std::chrono::system_clock::time_point when) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-    std::tm local{};
-    localtime_r(&seconds, &local);
+    long offsetSeconds = 0;
+    const std::tm local = kstr::engine::LocalTime(seconds, offsetSeconds);
     char text[48];
     std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
     // The offset in the extended form "+01:00" (strftime's %z gives "+0100").
-    const long offsetMinutes = local.tm_gmtoff / 60;
+    const long offsetMinutes = offsetSeconds / 60;
     const long magnitude = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
     std::snprintf(text + length, sizeof text - length, "%c%02ld:%02ld", offsetMinutes < 0 ? '-' : '+',
                   magnitude / 60, magnitude % 60);

@@ -4,6 +4,8 @@
 #include "seed.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 namespace kstr::upi {
 namespace {
@@ -72,7 +74,9 @@ std::size_t Catalogue::Count() {
 // The name column's own collation orders and compares, so "after" follows the listed order.
 std::vector<std::string> Catalogue::Names(std::string_view after, std::size_t limit) {
     auto query = db_.Prepare("SELECT name FROM named_database WHERE name > ?1 ORDER BY name, id LIMIT ?2");
-    query.Bind(1, after).Bind(2, static_cast<std::int64_t>(std::min<std::size_t>(limit, INT64_MAX)));
+    // A size_t may be wider than SQLite's integers (64-bit systems) or narrower (32-bit ones).
+    const std::int64_t most = std::cmp_less(limit, INT64_MAX) ? static_cast<std::int64_t>(limit) : INT64_MAX;
+    query.Bind(1, after).Bind(2, most);
     std::vector<std::string> names;
     while (query.Step()) names.push_back(query.Text(0));
     return names;

@@ -1,7 +1,6 @@
 #include "catalogue_pool.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include "system_files.h"
 
 #include <exception>
 #include <mutex>
@@ -13,15 +12,15 @@ namespace kstr::upi {
 namespace {
 
 struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
     bool operator==(const FileStamp&) const = default;
 };
 
 bool StampOf(const std::filesystem::path& file, FileStamp& stamp) {
-    struct stat status {};
-    if (::lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-    stamp = FileStamp{status.st_dev, status.st_ino};
+    const auto status = kstr::engine::StatusOfName(file);
+    if (!status || !status->regular) return false;
+    stamp = FileStamp{status->device, status->inode};
     return true;
 }
 
@@ -58,7 +57,7 @@ public:
         FileStamp stamp{};
         const bool present = StampOf(catalogue->dataDir() / "catalogue.db", stamp);
         std::lock_guard lock(mutex_);
-        if (!present || catalogue->dataDir() != dataDir_ || owner_ != ::getpid() || kept_.size() >= kMostKept)
+        if (!present || catalogue->dataDir() != dataDir_ || owner_ != kstr::engine::ProcessId() || kept_.size() >= kMostKept)
             return;  // closed by the caller's pointer
         kept_.push_back(PooledCatalogue{std::move(catalogue), stamp});
     }
@@ -66,9 +65,9 @@ public:
 private:
     // A new process or another data folder drops what was kept.
     void Follow(const std::filesystem::path& dataDir) {
-        if (owner_ != ::getpid()) {
+        if (owner_ != kstr::engine::ProcessId()) {
             Abandon(true);
-            owner_ = ::getpid();
+            owner_ = kstr::engine::ProcessId();
         }
         if (dataDir_ != dataDir) {
             kept_.clear();
@@ -77,13 +76,13 @@ private:
     }
 
     void Abandon(bool inherited) {
-        if (inherited || owner_ != ::getpid())
+        if (inherited || owner_ != kstr::engine::ProcessId())
             for (auto& entry : kept_) (void)entry.catalogue.release();
         kept_.clear();
     }
 
     std::mutex mutex_;
-    pid_t owner_ = ::getpid();
+    std::uint64_t owner_ = kstr::engine::ProcessId();
     std::filesystem::path dataDir_;
     std::vector<PooledCatalogue> kept_;
 };

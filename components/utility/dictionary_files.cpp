@@ -1,8 +1,6 @@
 #include "dictionary_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "system_files.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +11,7 @@
 #include <iterator>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 namespace kstr::upi {
 namespace {
@@ -65,50 +64,12 @@ bool HasDdfExtension(const std::filesystem::path& file) {
     return extension == ".ddf";
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() { Close(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    bool Close() {
-        const bool closed = fd_ < 0 || ::close(fd_) == 0;
-        fd_ = -1;
-        return closed;
-    }
-
-private:
-    int fd_;
-};
-
-bool WriteAll(int fd, std::string_view contents) {
-    while (!contents.empty()) {
-        const ssize_t written = ::write(fd, contents.data(), contents.size());
-        if (written <= 0) return false;
-        contents.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-// The staging file is new ("O_EXCL"), so the identity taken from it is that of a file this
-// create wrote; it keeps that identity when it is linked under its own name.
+// The staging file is new, so the identity taken from it is that of a file this create wrote;
+// it keeps that identity when it is linked under its own name.
 std::optional<FileIdentity> WriteStagingFile(const std::filesystem::path& path, std::string_view contents) {
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (file.get() < 0) return std::nullopt;
-    struct stat status {};
-    if (!WriteAll(file.get(), contents) || ::fsync(file.get()) != 0 || ::fstat(file.get(), &status) != 0 ||
-        !file.Close())
-        return std::nullopt;
-    return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
-                        static_cast<std::uint64_t>(status.st_size),
-                        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec,
-                        ContentHash(contents)};
-}
-
-void SyncFolder(const std::filesystem::path& folder) {
-    FileDescriptor handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (handle.get() >= 0) ::fsync(handle.get());
+    const auto status = kstr::engine::WriteNewFile(path, contents);
+    if (!status) return std::nullopt;
+    return FileIdentity{status->device, status->inode, status->size, status->modifiedNs, ContentHash(contents)};
 }
 
 }  // namespace
@@ -131,7 +92,7 @@ std::string UniqueStagingSuffix() {
     static std::atomic<unsigned> counter{0};
     std::random_device random;
     const std::uint64_t mark = (std::uint64_t{random()} << 32) ^ random();
-    return "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + std::to_string(mark) + ".part";
+    return "." + std::to_string(kstr::engine::ProcessId()) + "-" + std::to_string(counter++) + "-" + std::to_string(mark) + ".part";
 }
 
 std::vector<std::filesystem::path> StagingFilePaths(const std::filesystem::path& folder, std::string_view stagingSuffix) {
@@ -147,14 +108,15 @@ bool WriteDictionaryFiles(const std::filesystem::path& folder, std::string_view 
     for (std::size_t i = 0; i < std::size(kDictionaryFiles); ++i) {
         const auto path = folder / kDictionaryFiles[i].name;
         const auto identity = WriteStagingFile(staging[i], kDictionaryFiles[i].contents);
-        // link() never replaces a file: a dictionary is never written over.
+        // A hard link never replaces a file: a dictionary is never written over.
+        std::error_code error;
         const bool named = identity && (!record || record(path, *identity)) &&
-                           ::link(staging[i].c_str(), path.c_str()) == 0;
+                           (std::filesystem::create_hard_link(staging[i], path, error), !error);
         if (named) created.push_back(path);
-        ::unlink(staging[i].c_str());
+        std::filesystem::remove(staging[i], error);
         if (!named) return false;
     }
-    SyncFolder(folder);
+    kstr::engine::FlushFolder(folder);
     return true;
 }
 

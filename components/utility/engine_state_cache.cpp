@@ -1,9 +1,7 @@
 #include "engine_state_cache.h"
 
 #include "data_folder.h"
-
-#include <sys/stat.h>
-#include <time.h>
+#include "system_files.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,33 +15,26 @@ namespace {
 // Longer than any file system's clock tick: a change older than this shows in the stamp.
 constexpr std::int64_t kSettledNs = 100'000'000;
 
-std::int64_t Nanoseconds(const timespec& time) {
-    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-}
-
 struct Stamp {
     bool present = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
     std::int64_t modifiedNs = 0;
     std::int64_t changedNs = 0;
     bool operator==(const Stamp&) const = default;
 };
 
 Stamp StampOf(const std::filesystem::path& file) {
-    struct stat status {};
-    if (::lstat(file.c_str(), &status) != 0) return Stamp{};
-    return Stamp{true, status.st_dev, status.st_ino, status.st_size, Nanoseconds(status.st_mtim),
-                 Nanoseconds(status.st_ctim)};
+    const auto status = kstr::engine::StatusOfName(file);
+    if (!status) return Stamp{};
+    return Stamp{true, status->device, status->inode, status->size, status->modifiedNs, status->changedNs};
 }
 
 bool Settled(const Stamp& stamp) {
     if (!stamp.present) return true;
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
     const std::int64_t latest = std::max(stamp.modifiedNs, stamp.changedNs);
-    return Nanoseconds(now) - latest > kSettledNs;
+    return kstr::engine::NowNs() - latest > kSettledNs;
 }
 
 struct Kept {

@@ -1,8 +1,7 @@
 #include "pending_create.h"
 
 #include "dictionary_files.h"
-
-#include <unistd.h>
+#include "system_files.h"
 
 #include <atomic>
 #include <cstdio>
@@ -50,7 +49,7 @@ std::optional<std::string> FromHex(std::string_view hex) {
 
 std::filesystem::path NewNotePath(const std::filesystem::path& dataDir) {
     static std::atomic<unsigned> counter{0};
-    return dataDir / ("create-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
+    return dataDir / ("create-" + std::to_string(kstr::engine::ProcessId()) + "-" + std::to_string(counter++) +
                       std::string(kNoteExtension));
 }
 
@@ -60,10 +59,10 @@ struct FileCloser {
 
 // Writes `text` at the end of the note and flushes it to disk.
 bool AppendDurably(const std::filesystem::path& note, const char* mode, std::string_view text) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(note.c_str(), mode));
+    std::unique_ptr<std::FILE, FileCloser> file(kstr::engine::OpenStream(note, mode));
     if (!file) return false;
     const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size() &&
-                         std::fflush(file.get()) == 0 && ::fsync(::fileno(file.get())) == 0;
+                         kstr::engine::FlushStreamToDisk(file.get());
     return std::fclose(file.release()) == 0 && written;
 }
 
@@ -122,12 +121,14 @@ std::optional<Note> ReadNote(const std::filesystem::path& path) {
 void RemoveFilesOf(const Note& note) {
     if (!note.folder.is_absolute() || note.stagingSuffix.empty()) return;
     for (const auto& staging : StagingFilePaths(note.folder, note.stagingSuffix)) {
-        if (IdentityOf(staging)) ::unlink(staging.c_str());
+        std::error_code ignored;
+        if (IdentityOf(staging)) std::filesystem::remove(staging, ignored);
     }
     for (const auto& file : note.files) {
         if (!file.path.is_absolute()) continue;
         const auto found = IdentityOf(file.path);
-        if (found && *found == file.identity) ::unlink(file.path.c_str());
+        std::error_code ignored;
+        if (found && *found == file.identity) std::filesystem::remove(file.path, ignored);
     }
 }
 

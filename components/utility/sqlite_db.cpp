@@ -1,5 +1,7 @@
 #include "sqlite_db.h"
 
+#include "system_files.h"
+
 #include <sqlite3.h>
 
 namespace kstr::upi {
@@ -51,7 +53,7 @@ std::int64_t Statement::Integer(int column) const { return sqlite3_column_int64(
 Database::Database(const std::filesystem::path& file, int busyTimeoutMs) {
     // Never through a link: another user's link in the folder must not get our catalogue written.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
-    if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(kstr::engine::Utf8Path(file).c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         std::string message = "open " + file.string() + ": " + sqlite3_errmsg(db_);
         sqlite3_close(db_);
         db_ = nullptr;

@@ -1,8 +1,8 @@
 #include "test_hooks.h"
 
 #include "sqlite_db.h"
+#include "system_files.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <string_view>
 
@@ -12,7 +12,7 @@ void RunAfterFilesHook() {
     const char* value = std::getenv("KSTR_UPI_TEST_AFTER_FILES");
     if (value == nullptr) return;
     const std::string_view action(value);
-    if (action == "crash") std::raise(SIGKILL);
+    if (action == "crash") kstr::engine::KillThisProcess();
     if (action == "fail") throw SqliteError("create failed at the test hook");
 }
 

@@ -18,5 +18,5 @@ target_include_directories(talsetup PRIVATE ${TALSETUP_ROOT} ${CMAKE_CURRENT_SOU
 # windres finds the script's own header beside it.
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/talsetup.rc PROPERTIES
   OBJECT_DEPENDS "${TALSETUP_ROOT}/resources/talsetup.rc;${TALSETUP_ROOT}/resources/resource.h")
-talsetup_link_exports(talsetup ${CMAKE_CURRENT_SOURCE_DIR}/talsetup.def)
+talsetup_link_exports(talsetup ${CMAKE_CURRENT_SOURCE_DIR}/talsetup.def KILL_AT)
 target_link_libraries(talsetup PRIVATE user32 shell32 ctl3d32 talmsg32_import)

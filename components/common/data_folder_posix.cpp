@@ -138,11 +138,11 @@ bool AppendToBoundedFile(const std::filesystem::path& file, std::string_view tex
 
 FolderLock::FolderLock(const std::filesystem::path& folder) {
     Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.get() != -1 && LockedDescriptor(directory.get()) != -1) descriptor_ = directory.release();
+    if (directory.get() != -1 && LockedDescriptor(directory.get()) != -1) handle_ = directory.release();
 }
 
 FolderLock::~FolderLock() {
-    if (descriptor_ != -1) ::close(descriptor_);
+    if (handle_ != kNoHandle) ::close(static_cast<int>(handle_));
 }
 
 }  // namespace kstr::engine
