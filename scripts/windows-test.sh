@@ -78,6 +78,8 @@ wineserver -w
 # Every window in one Wine desktop of its own, drawn by Wine with its frames and captions.
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null
+# The desktop is made by the session's first program: the next session starts with the setting.
+wineserver -w
 echo "windows-test: the prefix took $((SECONDS - prefix_started))s"
 
 odbcinst='HKLM\Software\ODBC\ODBCINST.INI'
@@ -122,8 +124,11 @@ for arch in "${architectures[@]}"; do
   # The engine's DLLs are found through the PATH, as an engine installation puts its folder there:
   # the installer loads the setup library by its full name, and the DLLs that it imports
   # (TALMSG32.dll) are searched for in the PATH, never beside it.
-  WINEPATH="$folder" wine "build-windows-$arch/wine-test/kestrine-wine-test.exe" "${options[@]}" </dev/null | tr -d '\r' ||
-    status=1
+  # Wine's SQLPostInstallerError keeps nothing: its trace tells the program what the library posted.
+  trace=$work/installer-trace-$arch.log
+  options+=(--trace "$(winepath -w "$trace")")
+  WINEDEBUG=-all,fixme+odbc WINEPATH="$folder" wine "build-windows-$arch/wine-test/kestrine-wine-test.exe" "${options[@]}" \
+    </dev/null 2>"$trace" | tr -d '\r' || status=1
   if [ $pictures = 1 ]; then
     mkdir -p docs/wine
     for picture in "$prefix/drive_c/kestrine/pictures-$arch"/*.bmp; do

@@ -325,8 +325,10 @@ void DialogUser::CancelWhatIsLeft() {
 }
 
 void DialogUser::TakePicture(HWND window, WindowKind kind) {
-    if (std::find(pictured_.begin(), pictured_.end(), kind) != pictured_.end()) return;
-    pictured_.push_back(kind);
+    // Once a run: each window the first time a script shows it.
+    static std::vector<WindowKind> pictured;
+    if (std::find(pictured.begin(), pictured.end(), kind) != pictured.end()) return;
+    pictured.push_back(kind);
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Settle();
     Sleep(300);

@@ -60,7 +60,6 @@ private:
     std::vector<dialogscript::Step> steps_;
     std::vector<std::string> failures_;
     std::vector<ShownBox> boxes_;
-    std::vector<WindowKind> pictured_;
     HANDLE thread_ = nullptr;
     HANDLE marker_ = nullptr;
     HANDLE requestDone_ = nullptr;

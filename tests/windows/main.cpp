@@ -2,7 +2,9 @@
 // the user scripts on the system's dialogs, and the connection string through the Driver
 // Manager. One line per case; the exit status counts the failures.
 //   kestrine-wine-test --scripts FOLDER --engine-driver FILE [--pictures FOLDER] [--only SCRIPT]
-//                      [--no-connection REASON] [--part silent|refusals|dialogs|connections]...
+//                      [--no-connection REASON] [--trace FILE] [--part silent|refusals|dialogs|connections]...
+// --trace names the file that holds Wine's trace of the installer (WINEDEBUG=fixme+odbc), where
+// the records the library posts can be read while Wine's SQLPostInstallerError is a stub.
 #include "dialog_user.h"
 #include "report.h"
 #include "sections.h"
@@ -59,6 +61,7 @@ int main(int argc, char** argv) {
         else if (option == "--pictures") settings.pictureFolder = value;
         else if (option == "--only") settings.onlyScript = value;
         else if (option == "--part") parts.insert(value);
+        else if (option == "--trace") settings.traceFile = value;
         else if (option == "--no-connection") {
             settings.connect = false;
             settings.noConnectReason = value;
@@ -69,7 +72,7 @@ int main(int argc, char** argv) {
     }
     if (settings.scriptFolder.empty() || settings.engineDriverFile.empty()) {
         std::fprintf(stderr, "usage: kestrine-wine-test --scripts FOLDER --engine-driver FILE [--pictures FOLDER] [--only SCRIPT]\n"
-                             "                          [--no-connection REASON] [--part silent|refusals|dialogs|connections]...\n");
+                             "                          [--no-connection REASON] [--trace FILE] [--part silent|refusals|dialogs|connections]...\n");
         return 2;
     }
     settings.clientDriverFile = ClientDriverFile(settings.engineDriverFile);
@@ -87,6 +90,7 @@ int main(int argc, char** argv) {
     CoUninitialize();
 
     const auto& report = winetest::TheReport();
-    std::printf("kestrine-wine-test: %d passed, %d failed\n", report.Passes(), report.Failures());
+    std::printf("kestrine-wine-test: %d passed, %d failed, %d known differences of Wine met\n", report.Passes(),
+                report.Failures(), report.Known());
     return report.Failures() == 0 ? 0 : 1;
 }

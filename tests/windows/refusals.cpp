@@ -1,9 +1,11 @@
 // Requests the library refuses: each FALSE leaves the installer error ODBC defines for the
 // case, with the text a user would have read, for SQLInstallerError; nothing is stored.
 #include "odbc_store.h"
+#include "posted_records.h"
 #include "report.h"
 #include "requests.h"
 #include "sections.h"
+#include "wine_differences.h"
 
 #include <odbcinst.h>
 
@@ -42,21 +44,37 @@ const Refusal kRefusals[] = {
 
 }  // namespace
 
-void RunRefusals(const Settings&) {
+void RunRefusals(const Settings& settings) {
     Report& report = TheReport();
     for (const Refusal& refusal : kRefusals) {
         report.Begin(std::string("refusal.") + refusal.name);
         for (const char* dsn : {"Demo", "9Lives", "NameOnly"}) RemoveUserDataSource(dsn);
-        if (Request(refusal.parent, refusal.request, refusal.pairs)) report.Problem("SQLConfigDataSource returned TRUE");
-        const auto errors = InstallerErrors();
-        if (errors.empty()) {
-            report.Problem("SQLInstallerError holds no record");
-        } else {
-            for (const auto& error : errors) report.Note("SQLInstallerError: " + std::to_string(error.code) + " \"" + error.text + "\"");
-            if (errors.back().code != refusal.code)
-                report.Problem("code " + std::to_string(errors.back().code) + ", not " + std::to_string(refusal.code));
-            if (errors.back().text != refusal.text) report.Problem("the text differs");
+        const std::size_t postedBefore = settings.traceFile.empty() ? 0 : PostedRecords(settings.traceFile).size();
+        if (Request(refusal.parent, refusal.request, refusal.pairs)) {
+            if (refusal.request == ODBC_REMOVE_DSN && KnownRemovalDifference())
+                report.Known("Wine's SQLRemoveDSNFromIni answers TRUE for an empty name too, so the removal succeeds");
+            else
+                report.Problem("SQLConfigDataSource returned TRUE");
+            report.End();
+            continue;
         }
+        const auto errors = InstallerErrors();
+        for (const auto& error : errors) report.Note("SQLInstallerError: " + std::to_string(error.code) + " \"" + error.text + "\"");
+        bool told = !errors.empty() && errors.back().code == refusal.code && errors.back().text == refusal.text;
+        if (!told && KnownErrorRecordDifference() && !settings.traceFile.empty()) {
+            const auto posted = PostedRecords(settings.traceFile);
+            if (posted.size() > postedBefore) {
+                const PostedRecord& last = posted.back();
+                report.Note("posted: " + std::to_string(last.record.code) + " \"" + last.record.text + (last.cut ? "...\"" : "\""));
+                const bool sameText = last.cut ? refusal.text.starts_with(last.record.text) : last.record.text == refusal.text;
+                if (last.record.code == refusal.code && sameText) {
+                    report.Known(*KnownErrorRecordDifference());
+                    told = true;
+                }
+            }
+        }
+        if (!told)
+            report.Problem("the record is not " + std::to_string(refusal.code) + " \"" + refusal.text + "\"");
         for (const char* dsn : {"Demo", "9Lives", "NameOnly"})
             if (RegistryKeys(dsn)) report.Problem(std::string("reg query finds ") + dsn);
         report.End();

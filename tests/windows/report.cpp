@@ -1,6 +1,7 @@
 #include "report.h"
 
 #include <cstdio>
+#include <string>
 
 namespace winetest {
 
@@ -50,6 +51,11 @@ void Report::Note(std::string_view text) {
     }
     if (!line.empty()) std::printf("    %s\n", line.c_str());
     std::fflush(stdout);
+}
+
+void Report::Known(std::string_view what) {
+    ++known_;
+    Note("known Wine difference: " + std::string(what));
 }
 
 Report& TheReport() {

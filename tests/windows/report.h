@@ -17,6 +17,8 @@ public:
     void Problem(std::string_view why);     // a failure of the case begun
     void End();
     void Note(std::string_view text);       // indented, under the case
+    void Known(std::string_view what);      // a known difference of the system met by the case begun
+    int Known() const { return known_; }
     int Failures() const { return failures_; }
     int Passes() const { return passes_; }
 
@@ -25,6 +27,7 @@ private:
     std::string problems_;
     int failures_ = 0;
     int passes_ = 0;
+    int known_ = 0;
 };
 
 Report& TheReport();

@@ -7,6 +7,7 @@
 #include "report.h"
 #include "requests.h"
 #include "sections.h"
+#include "wine_differences.h"
 
 #include <odbcinst.h>
 #include <shlobj.h>
@@ -44,18 +45,21 @@ void RunScript(const dialogscript::Script& script, const Settings& settings, HWN
         const auto registry = RegistryKeys(dsn);
         for (const auto& [key, value] : keys) {
             const auto profile = ProfileValue(dsn, key);
-            if (profile != value)
+            if (profile != value) {
+                if (auto known = KnownStoredDifference(key, profile)) {
+                    report.Known("[" + dsn + "] " + key + ": " + std::string(*known));
+                    continue;
+                }
                 report.Problem("[" + dsn + "] " + key + " is " + (profile ? "\"" + *profile + "\"" : "not stored") +
                                " through SQLGetPrivateProfileString, not \"" + value + "\"");
+            }
             const auto found = registry ? registry->find(key) : Keys::const_iterator{};
             if (!registry || found == registry->end() || found->second != value)
                 report.Problem("[" + dsn + "] " + key + " differs in reg query");
         }
         NoteStored(dsn);
     }
-    for (const auto& dsn : script.missing) {
-        if (!ProfileKeyNames(dsn).empty() || RegistryKeys(dsn)) report.Problem(dsn + " is still stored");
-    }
+    for (const auto& dsn : script.missing) ExpectRemoved(report, dsn);
     report.End();
 }
 

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "report.h"
+
 namespace winetest {
 
 struct Settings {
@@ -15,6 +17,7 @@ struct Settings {
     std::string onlyScript;        // run this script alone, or "" for all
     bool connect = true;           // the Driver Manager can reach the client driver
     std::string noConnectReason;
+    std::string traceFile;         // Wine's trace of the installer (WINEDEBUG fixme+odbc), or ""
 };
 
 void RunSilentRequests(const Settings& settings);
@@ -24,5 +27,7 @@ void RunConnections(const Settings& settings);
 
 // Each data source's stored keys, printed as the installer and as reg.exe read them.
 void NoteStored(const std::string& dsn);
+// A data source that a request removed is gone for both readers, or Wine kept it.
+void ExpectRemoved(Report& report, const std::string& dsn);
 
 }  // namespace winetest

@@ -4,6 +4,7 @@
 #include "report.h"
 #include "requests.h"
 #include "sections.h"
+#include "wine_differences.h"
 
 #include <odbcinst.h>
 
@@ -16,9 +17,14 @@ void ExpectStored(Report& report, const std::string& dsn, const Keys& expected) 
     if (!registry) report.Problem("reg query finds no key " + dsn);
     for (const auto& [key, value] : expected) {
         const auto profile = ProfileValue(dsn, key);
-        if (profile != value)
+        if (profile != value) {
+            if (auto known = KnownStoredDifference(key, profile)) {
+                report.Known(key + ": " + std::string(*known));
+                continue;
+            }
             report.Problem("SQLGetPrivateProfileString gives " + key + "=" + (profile ? *profile : "(not stored)") +
                            ", not " + value);
+        }
         if (registry) {
             const auto found = registry->find(key);
             if (found == registry->end() || found->second != value)
@@ -29,6 +35,12 @@ void ExpectStored(Report& report, const std::string& dsn, const Keys& expected) 
 }
 
 }  // namespace
+
+void ExpectRemoved(Report& report, const std::string& dsn) {
+    if (ProfileKeyNames(dsn).empty() && !RegistryKeys(dsn)) return;
+    if (auto known = KnownRemovalDifference()) report.Known(dsn + ": " + std::string(*known));
+    else report.Problem(dsn + " is still stored (SQLGetPrivateProfileString lists its keys, reg query finds it)");
+}
 
 void NoteStored(const std::string& dsn) {
     Report& report = TheReport();
@@ -66,14 +78,13 @@ void RunSilentRequests(const Settings& settings) {
         report.Problem("the add returned FALSE");
     if (!Request(nullptr, ODBC_REMOVE_DSN, {"DSN=Silent"})) report.Problem("the remove returned FALSE");
     ExpectStored(report, "Renamed", {{"Description", "Changed"}, {"DBQ", "DEMODATA"}, {"OpenMode", "-1"}});
-    if (RegistryKeys("Silent")) report.Problem("reg query still finds Silent");
+    ExpectRemoved(report, "Silent");
     NoteStored("Renamed");
     report.End();
 
     report.Begin("silent.remove");
     if (!Request(nullptr, ODBC_REMOVE_DSN, {"DSN=Renamed"})) report.Problem("SQLConfigDataSource returned FALSE");
-    if (!ProfileKeyNames("Renamed").empty()) report.Problem("SQLGetPrivateProfileString still lists keys of Renamed");
-    if (RegistryKeys("Renamed")) report.Problem("reg query still finds Renamed");
+    ExpectRemoved(report, "Renamed");
     NoteStored("Renamed");
     report.End();
 }
