@@ -111,6 +111,9 @@ for arch in "${architectures[@]}"; do
   # so that both keys read as on Windows and the library's Driver rewrite sees TALENGDR.DLL.
   cp "$bin/TALSETUP.DLL" "$install_dir/TALENGDR.DLL"
   if [ "$arch" = x86_64 ]; then view=64; else view=32; fi
+  # Both architectures' stand-ins keep one catalogue in the user's profile, as an engine does:
+  # each run starts from a fresh one, and from empty folders for its scripts.
+  rm -rf "$prefix"/drive_c/users/*/AppData/Local/Kestrine "$prefix"/drive_c/users/*/Desktop/kestrine-*
   register "$view" "$folder"
   wine reg query "$odbcinst\\Kestrine ODBC Engine Interface" /reg:"$view" | sed 's/^/    /'
   options=(--scripts "$(winepath -w "$root/tests/dialog_scripts")" --engine-driver "$folder\\TALENGDR.DLL")
