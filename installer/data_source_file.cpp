@@ -39,6 +39,9 @@ typedef int(INSTAPI *PFN_SQLGetPrivateProfileString)(LPCSTR, LPCSTR, LPCSTR, LPS
 /* How often two opened files are seen before the mode of both is believed. */
 #define MODE_PROBE_TRIES 3
 
+/* What iODBC's installer exports and no other installer does. */
+#define IODBC_INSTALLER_MARK "iodbcinst_version"
+
 static const CHAR szIodbcSystemFile[] = "/etc/odbc.ini";
 static const CHAR szIodbcUserFile[] = "/.odbc.ini";
 
@@ -177,6 +180,11 @@ static BOOL FindDataSourceFileName(LPSTR lpszName, DWORD cbName, BOOL *pfSystem)
         *pfSystem = nMode == ODBC_SYSTEM_DSN;
         return PutFileName(lpszName, cbName, *pfSystem ? szSystem : szUser);
     }
+
+    /* An installer that is neither unixODBC's nor iODBC's keeps its data sources where it
+     * pleases (the system's registry): no file of ours can stand for them. */
+    if (!fUnixOdbc && FindInstallerProc(IODBC_INSTALLER_MARK) == NULL)
+        return FALSE;
 
     nMode = AskConfigMode();
     if (nMode < 0)

@@ -5,8 +5,8 @@
  *   odbc.ini. Around each call the library puts back the mode that SQLConfigDataSource set.
  * - iODBC's SQLWriteDSNToIni takes the driver only by its description (as the ODBC installer
  *   interface names it) and writes the file registered for it; unixODBC's writes what it is
- *   given, the file the library names. For iODBC the library passes the description of the
- *   registered driver whose file that is.
+ *   given, the file the library names. For iODBC (and the Windows installer, which does the
+ *   same) the library passes the description of the registered driver whose file that is.
  * - iODBC's SQLGetPrivateProfileString reads odbcinst.ini of the mode alone (the user's in the
  *   user mode, which iODBC's SQLConfigDataSource creates empty); unixODBC's, like iODBC's own
  *   driver lookups, also finds the system's drivers. What the user's file lacks is read from
@@ -16,6 +16,7 @@
  * across ConfigDSN. */
 #include "installer/odbc_installer.h"
 
+#include <ctype.h>
 #include <string.h>
 
 typedef BOOL(INSTAPI *PFN_SQLGetConfigMode)(UWORD *);
@@ -95,6 +96,19 @@ static int ReadDrivers(PFN_SQLGetPrivateProfileString pfnGet, UWORD wMode, LPCST
     return cbRead;
 }
 
+/* A path that holds a backslash is a Windows path, whose file systems ignore case; any other
+ * names its file by the very bytes. */
+static BOOL SameDriverFile(LPCSTR lpszRegistered, LPCSTR lpszDriverFile)
+{
+    if (strchr(lpszDriverFile, '\\') == NULL)
+        return strcmp(lpszRegistered, lpszDriverFile) == 0;
+    for (; *lpszRegistered != '\0' && *lpszDriverFile != '\0'; lpszRegistered++, lpszDriverFile++) {
+        if (tolower((unsigned char)*lpszRegistered) != tolower((unsigned char)*lpszDriverFile))
+            return FALSE;
+    }
+    return *lpszRegistered == *lpszDriverFile;
+}
+
 /* The first driver of the odbcinst.ini of mode wMode whose file is lpszDriverFile, preferring
  * one with a setup library: the one whose data sources an administrator can configure again. */
 static BOOL FindDriverOfFile(PFN_SQLGetPrivateProfileString pfnGet, UWORD wMode, LPCSTR lpszDriverFile,
@@ -110,7 +124,7 @@ static BOOL FindDriverOfFile(PFN_SQLGetPrivateProfileString pfnGet, UWORD wMode,
     for (pszSection = szSections; pszSection < szSections + cbList && *pszSection != '\0';
          pszSection += strlen(pszSection) + 1) {
         ReadDrivers(pfnGet, wMode, pszSection, "Driver", szValue, sizeof(szValue));
-        if (strcmp(szValue, lpszDriverFile) != 0 || strlen(pszSection) >= cbDescription)
+        if (!SameDriverFile(szValue, lpszDriverFile) || strlen(pszSection) >= cbDescription)
             continue;
         ReadDrivers(pfnGet, wMode, pszSection, "Setup", szValue, sizeof(szValue));
         if (!fFound || szValue[0] != '\0') {
@@ -128,7 +142,7 @@ LPCSTR DriverForInstaller(LPCSTR lpszDriverFile, LPSTR lpszDescription, DWORD cb
     PFN_SQLGetPrivateProfileString pfnGet;
     INSTALLER_CALL call;
 
-    if (lpszDriverFile == NULL || IsUnixOdbcInstaller() || strchr(lpszDriverFile, '/') == NULL)
+    if (lpszDriverFile == NULL || IsUnixOdbcInstaller() || strpbrk(lpszDriverFile, "/\\") == NULL)
         return lpszDriverFile;
     pfnGet = (PFN_SQLGetPrivateProfileString)(UNTYPED_PROC)FindInstallerProc("SQLGetPrivateProfileString");
     if (pfnGet == NULL)

@@ -67,21 +67,56 @@ check_tables() {
   return $fault
 }
 
+# The stand-ins export what the library's loader and TALSETUP.DLL's import table look up.
+component_exports=(
+  "talsvcmg.dll:scmEventLogClose scmEventLogGetLastError scmEventLogInstall scmEventLogOpen scmEventLogUninstall scmEventLogWriteTextV scmEventLogWriteV scmFreeASCIIZ scmFreeVerQueryInfo scmGetFileVerByCompID scmGetFileVerByHandle scmGetFileVerByName scmGetFileVerSizeByCompID scmGetFileVerSizeByHandle scmGetFileVerSizeByName scmModLocateFile scmStart scmStop scmVerQueryInfo scmVerQueryValue"
+  "talupi.dll:KstrUpiStartCount _DBUConnect@16 _DBUDisconnect@4 _DBUGetInfo@28 _DBUGetVersion@20 _DBUSetInfo@20 _DBUStart@4 _DBUStop@4"
+  "taleng.dll:_VtexidAdmin@20 _vtexID@40"
+  "TALMSG32.dll:")
+
+# Returns 1 when a stand-in's named exports differ from the expected ones, or TALMSG32.dll's
+# status-text function is not its ordinal 4.
+check_components() {
+  local arch=$1 dir=$2 fault=0 line dll expected actual
+  for line in "${component_exports[@]}"; do
+    dll=${line%%:*}
+    expected=${line#*:}
+    actual=$(exported_names "$arch" "$dir/$dll" | tr '\n' ' ' | sed 's/ $//')
+    if [ "$actual" != "$expected" ]; then
+      echo "windows.sh: $dir/$dll exports \"$actual\", not \"$expected\"" >&2
+      fault=1
+    fi
+  done
+  local table
+  table=$("$arch-w64-mingw32-objdump" -p "$dir/TALMSG32.dll")
+  if ! grep -q '^[[:space:]]*\[ *0\] +base\[ *4\]' <<<"$table"; then
+    echo "windows.sh: $dir/TALMSG32.dll does not export ordinal 4" >&2
+    fault=1
+  fi
+  return $fault
+}
+
 build() {
   scripts/install-deps.sh --windows
   local sqlite
   sqlite=$(scripts/windows-sqlite.sh build-windows-sqlite)
-  local fault=0 arch dir
+  local fault=0 arch dir cmake_werror=()
+  # Warnings as errors hold for CMake's own warnings on the build files too.
+  if [ "$werror" = ON ]; then cmake_werror=(-Werror=dev -Werror=deprecated); fi
   for arch in "${architectures[@]}"; do
     dir=build-windows-$arch
-    cmake -S windows -B "$dir" --toolchain "$PWD/cmake/toolchains/mingw-w64-$arch.cmake" \
+    cmake -S windows -B "$dir" --toolchain "$PWD/cmake/toolchains/mingw-w64-$arch.cmake" "${cmake_werror[@]}" \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALSETUP_WERROR="$werror" -DTALSETUP_SQLITE_AMALGAMATION="$sqlite"
     cmake --build "$dir" -j"$jobs"
   done
   for arch in "${architectures[@]}"; do
     check_tables "$arch" "build-windows-$arch/bin/TALSETUP.DLL" || fault=1
+    check_components "$arch" "build-windows-$arch/bin" || fault=1
   done
-  if [ $fault = 0 ]; then echo "windows.sh: both TALSETUP.DLLs export the six names and import only: ${imports_allowed[*]}"; fi
+  if [ $fault = 0 ]; then
+    echo "windows.sh: both TALSETUP.DLLs export the six names and import only: ${imports_allowed[*]}"
+    echo "windows.sh: the stand-ins export their entries; TALMSG32.dll its ordinal 4"
+  fi
   return $fault
 }
 

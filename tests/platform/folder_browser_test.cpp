@@ -57,7 +57,7 @@ TEST(FolderBrowser, ChosenFolderIsThePathOfTheItem) {
     ASSERT_TRUE(SHGetPathFromIDListA(item, path));
     EXPECT_STREQ(path, "/srv/kestrine/data/");
     ASSERT_TRUE(SHGetPathFromIDListA(item, path)) << "an item can be read more than once";
-    CoTaskMemFree(item);
+    ILFree(item);
     EXPECT_FALSE(SHGetPathFromIDListA(item, path)) << "freed";
     EXPECT_STREQ(path, "");
     CoTaskMemFree(nullptr);

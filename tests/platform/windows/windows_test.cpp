@@ -115,6 +115,9 @@ TEST(Desktop, IsTheFrontEndsScreen) {
     EXPECT_EQ(GetParent(GetDesktopWindow()), nullptr);
 }
 
+// A message result as wide as a pointer: all of it on a 64-bit system.
+constexpr LONG_PTR kWideResult = sizeof(LONG_PTR) > 4 ? static_cast<LONG_PTR>(0x123456789LL) : 0x12345678;
+
 TEST(DialogMessages, AHandledMessageAnswersWithTheDialogsMessageResult) {
     HMODULE module = wintest::UseTestTemplates();
     wintest::ProbeFrontEnd frontEnd;
@@ -127,11 +130,19 @@ TEST(DialogMessages, AHandledMessageAnswersWithTheDialogsMessageResult) {
             SetWindowLongA(dialog, DWL_MSGRESULT, 1234);
             return TRUE;
         }
+        if (message == WM_NCACTIVATE) {
+            SetWindowLongPtrA(dialog, DWLP_MSGRESULT, kWideResult);
+            return TRUE;
+        }
         return message == WM_INITDIALOG;
     };
     frontEnd.onWait = [](HWND dialog) {
+        EXPECT_EQ(SendMessageA(dialog, WM_NCACTIVATE, TRUE, 0), kWideResult) << "a pointer-sized result comes back whole";
+        EXPECT_EQ(GetWindowLongPtrA(dialog, DWLP_MSGRESULT), kWideResult);
+        EXPECT_EQ(GetWindowLongA(dialog, DWL_MSGRESULT), static_cast<LONG>(kWideResult)) << "its low 32 bits";
         EXPECT_EQ(SendMessageA(dialog, WM_NCPAINT, 0, 0), 1234);
         EXPECT_EQ(GetWindowLongA(dialog, DWL_MSGRESULT), 1234);
+        EXPECT_EQ(GetWindowLongPtrA(dialog, DWLP_MSGRESULT), 1234);
         EXPECT_EQ(SendMessageA(dialog, WM_GETTEXTLENGTH, 0, 0), 5) << "left to the dialog's own handling";
         EXPECT_TRUE(SendMessageA(dialog, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Renamed")));
         return false;
