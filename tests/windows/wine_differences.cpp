@@ -12,8 +12,8 @@ bool RunningOnWine() {
 std::optional<std::string_view> KnownStoredDifference(std::string_view key, const std::optional<std::string>& actual) {
     if (!RunningOnWine() || key != "Driver") return std::nullopt;
     if (!actual)
-        return "Wine's SQLWriteDSNToIni writes no Driver value, and the library gives it the client driver's file "
-               "where Windows takes a driver description";
+        return "Wine's SQLWriteDSNToIni writes no Driver value (and, reading nothing of odbcinst.ini, the library "
+               "finds no driver description for the client driver's file to give it)";
     if (*actual == "talclidr.dll")
         return "Wine's SQLGetPrivateProfileString reads nothing of odbcinst.ini, so the library finds no driver "
                "file to put talclidr.dll beside";
