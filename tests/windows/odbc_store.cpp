@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <odbcinst.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace winetest {

@@ -1,8 +1,9 @@
 #include "posted_records.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <string_view>
 
 namespace winetest {
 namespace {
