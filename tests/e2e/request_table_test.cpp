@@ -79,6 +79,9 @@ constexpr const char* kOldExclusive =
 constexpr const char* kFreshOnOrders =
     "[Fresh]\nDriver={client}\nDescription=Kestrine ODBC Engine Interface\nDBQ=ORDERS\nOpenMode=0\n"
     "TranslationDLL=\nTranslationOption=\n\n";
+constexpr const char* kFreshOnALongName =
+    "[Fresh]\nDriver={client}\nDescription=Kestrine ODBC Engine Interface\nDBQ=ABCDEFGHIJKLMNOPQRST\nOpenMode=0\n"
+    "TranslationDLL=\nTranslationOption=\n\n";
 constexpr const char* kRenamed =
     "[New]\nDriver={client}\nDescription=Old one\nDBQ=DEMODATA\nOpenMode=1\nTranslationDLL=\n"
     "TranslationOption=\nToolKey=kept by another tool\n\n";
@@ -93,6 +96,7 @@ const std::vector<RequestRow>& Rows() {
     static const std::string renamedAndNeighbour = Joined(kNeighbour, kRenamed);
     static const std::string exclusiveAndNeighbour = Joined(kOldExclusive, kNeighbour);
     static const std::string ordersBesideNeighbour = Joined(kNeighbour, kFreshOnOrders);
+    static const std::string longNameBesideNeighbour = Joined(kNeighbour, kFreshOnALongName);
     static const std::vector<RequestRow> rows = {
         {.label = "user_add_silent", .request = ODBC_ADD_DSN, .attributes = {"DSN=Fresh", "DBQ=DEMODATA"},
          .userBefore = kNeighbour, .userAfter = addedBesideNeighbour.c_str(),
@@ -144,6 +148,12 @@ const std::vector<RequestRow>& Rows() {
          .userAfter = exclusiveAndNeighbour.c_str()},
         {.label = "user_create_database_dialog", .request = ODBC_ADD_DSN, .attributes = {}, .dialog = true,
          .script = "create_database", .userBefore = kNeighbour, .userAfter = ordersBesideNeighbour.c_str()},
+        {.label = "user_create_database_with_a_long_name", .request = ODBC_ADD_DSN, .attributes = {}, .dialog = true,
+         .script = "long_database_name", .userBefore = kNeighbour, .userAfter = longNameBesideNeighbour.c_str()},
+        {.label = "user_add_dialog_refused_name", .request = ODBC_ADD_DSN, .attributes = {}, .dialog = true,
+         .script = "refused_name_in_dialog", .userBefore = kNeighbour, .succeeds = false, .userAfter = kNeighbour},
+        {.label = "user_cancelled_folder_browser", .request = ODBC_ADD_DSN, .attributes = {}, .dialog = true,
+         .script = "cancelled_browser", .userBefore = kNeighbour, .succeeds = false, .userAfter = kNeighbour},
     };
     return rows;
 }
