@@ -2,6 +2,7 @@
 
 #include "system_files.h"
 
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <string>

@@ -3,6 +3,7 @@
 #include "system_files.h"
 
 #include <charconv>
+#include <string>
 
 namespace kstr::upi {
 namespace {

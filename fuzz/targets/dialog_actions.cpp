@@ -62,7 +62,7 @@ constexpr std::array<int, 5> kEditBoxes{IDC_DSN_NAME, IDC_DSN_DESCRIPTION, IDC_D
                                         IDC_LOCATION};
 constexpr std::array<int, 2> kPathBoxes{IDC_DICTIONARY, IDC_LOCATION};
 constexpr std::array<int, 17> kButtons{IDOK,           IDCANCEL,         IDC_CREATE,         IDC_TEST,
-                                       IDC_HELP_BUTTON,       IDC_OPTIONS,      IDC_MODE_NORMAL,    IDC_MODE_ACCELERATED,
+                                       IDC_HELP_BUTTON, IDC_OPTIONS,      IDC_MODE_NORMAL,    IDC_MODE_ACCELERATED,
                                        IDC_MODE_READ_ONLY, IDC_MODE_EXCLUSIVE, IDC_OEM_ANSI, IDC_INTEGRITY,
                                        IDC_BOUND,      IDC_BROWSE_DICTIONARY, IDC_ADD_LOCATION, IDC_DELETE_LOCATION,
                                        IDC_BROWSE_LOCATION};
