@@ -8,7 +8,9 @@
 #   scripts/install-deps.sh --compat and debootstrap (scripts/compat.sh, on the machine itself)
 #   scripts/install-deps.sh --windows and mingw-w64 for the Windows build (scripts/windows.sh),
 #                                    with what makes SQLite's amalgamation from Debian's source
-#                                    package (a deb-src entry of the release, dpkg-dev, tcl)
+#                                    package (a deb-src entry of the release, dpkg-dev, tcl), and
+#                                    for its tests Wine (32- and 64-bit: the i386 architecture is
+#                                    added for wine32), Xvfb and ImageMagick
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config unixodbc unixodbc-dev odbcinst libsqlite3-dev sqlite3 python3
@@ -17,6 +19,7 @@ packages=(cmake g++ make pkg-config unixodbc unixodbc-dev odbcinst libsqlite3-de
 # iodbctest comes in the package iodbc, which newer releases no longer ship: the test that runs
 # it is skipped there.
 optional=(iodbc)
+windows=0
 for option in "$@"; do
   case $option in
     --fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
@@ -27,7 +30,8 @@ for option in "$@"; do
       [ -n "$version" ] && packages+=("libclang-rt-$version-dev") ;;
     --compat) packages+=(debootstrap) ;;
     --windows)
-      packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 dpkg-dev tcl xz-utils)
+      packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 dpkg-dev tcl xz-utils
+                 wine wine64 wine32:i386 xvfb xauth x11-utils imagemagick)
       windows=1 ;;
     *) echo "usage: scripts/install-deps.sh [--fuzz] [--clang] [--compat] [--windows]" >&2; exit 2 ;;
   esac
@@ -74,6 +78,10 @@ if [ $need_sources = 1 ]; then
   rm -f "$sources" "${sources}.list"
 fi
 if [ ${#missing[@]} -gt 0 ]; then echo "Installing: ${missing[*]}"; fi
+# wine32 is an i386 package: the architecture is added only when the Windows tests are asked for.
+if [ "${windows:-0}" = 1 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $sudo dpkg --add-architecture i386
+fi
 $sudo apt-get update -qq
 [ ${#missing[@]} -eq 0 ] && exit 0
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"

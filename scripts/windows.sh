@@ -6,13 +6,17 @@
 #                              and build-windows-x86_64/, prints each TALSETUP.DLL's export and
 #                              import tables, and fails on an export beyond the six or an import
 #                              of a DLL outside the allowed ones.
+#   scripts/windows.sh test [--pictures] [i686|x86_64]...
+#                              the Windows test program under Wine on an Xvfb display
+#                              (scripts/windows-test.sh): one line per case, non-zero on a failure
+#   scripts/windows.sh         build, then test
 # Settings: TALSETUP_JOBS (parallel compile jobs, all processors), TALSETUP_WERROR (ON: every
 # compiler warning stops the build; ON unless set otherwise here).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-  echo "usage: scripts/windows.sh build" >&2
+  echo "usage: scripts/windows.sh [build | test [--pictures] [i686|x86_64]...]" >&2
   exit 2
 }
 
@@ -118,5 +122,7 @@ build() {
 
 case "${1:-}" in
   build) build ;;
+  test) shift; scripts/windows-test.sh "$@" ;;
+  "") build && scripts/windows-test.sh ;;
   *) usage ;;
 esac

@@ -3,11 +3,13 @@
 // linked with the machine's installer, whichever release it is, and one linked with the locking
 // stand-in, where no request may make a call that would wait for the configuration lock. What
 // was stored is read back with the machine's odbcinst too.
+#include "dialog_script.h"
 #include "locking_installer_probe.h"
 #include "odbc_request_fixture.h"
 #include "resources/resource.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -45,45 +47,21 @@ constexpr const char* kOld =
     "TranslationDLL=\nTranslationOption=\nToolKey=kept by another tool\n\n";
 constexpr const char* kNeighbour = "[Neighbour]\nDriver=Other Tool\nDescription=Next door\n\n";
 
-void Nothing(dialogtest::ProbingUser&) {}
-
 struct RequestRow {
     const char* label;
     WORD request;
     std::vector<std::string> attributes;
     bool dialog = false;                                     // with the scripted user's window as the parent
-    std::function<void(ProbingUser&)> script = Nothing;      // what the user does in the dialogs
+    const char* script = nullptr;                            // what the user does: a file of tests/dialog_scripts
     const char* userBefore = "";
     const char* systemBefore = "";
     bool succeeds = true;
     const char* userAfter = "";
     const char* systemAfter = "";
-    const char* shown = nullptr;                             // a message box text the user must have seen
     const char* tool = nullptr;                              // the same request as kestrine-dsn's arguments
 };
 
 void PrintTo(const RequestRow& value, std::ostream* out) { *out << value.label; }
-
-void TypeFreshAndChooseTheDatabase(ProbingUser& user) {
-    user.Type(IDC_DSN_NAME, "Fresh");
-    user.Choose(IDC_DATABASE, "DEMODATA");
-    user.Click(IDOK);
-}
-void RenameToNew(ProbingUser& user) {
-    user.Clear(IDC_DSN_NAME);
-    user.Type(IDC_DSN_NAME, "New");
-    user.Click(IDOK);
-}
-void ChangeTheDescription(ProbingUser& user) {
-    user.Clear(IDC_DSN_DESCRIPTION);
-    user.Type(IDC_DSN_DESCRIPTION, "Changed");
-    user.Click(IDOK);
-}
-void TestTheConnectionThenCancel(ProbingUser& user) {
-    user.Click(IDC_TEST);
-    user.AnswerMessageBox(IDOK);
-    user.Click(IDCANCEL);
-}
 
 // What an add writes: the client driver, then the keys in the order the library stores them.
 constexpr const char* kFreshAdded =
@@ -95,6 +73,15 @@ constexpr const char* kOldConfigured =
 constexpr const char* kOldThroughTheDialog =
     "[Old]\nDriver={client}\nDescription=Changed\nDBQ=DEMODATA\nOpenMode=1\nTranslationDLL=\n"
     "TranslationOption=\nToolKey=kept by another tool\n\n";
+constexpr const char* kOldExclusive =
+    "[Old]\nDriver={client}\nDescription=Old one\nDBQ=DEMODATA\nOpenMode=-4\nTranslationDLL=\n"
+    "TranslationOption=\nToolKey=kept by another tool\n\n";
+constexpr const char* kFreshOnOrders =
+    "[Fresh]\nDriver={client}\nDescription=Kestrine ODBC Engine Interface\nDBQ=ORDERS\nOpenMode=0\n"
+    "TranslationDLL=\nTranslationOption=\n\n";
+constexpr const char* kFreshOnALongName =
+    "[Fresh]\nDriver={client}\nDescription=Kestrine ODBC Engine Interface\nDBQ=ABCDEFGHIJKLMNOPQRST\nOpenMode=0\n"
+    "TranslationDLL=\nTranslationOption=\n\n";
 constexpr const char* kRenamed =
     "[New]\nDriver={client}\nDescription=Old one\nDBQ=DEMODATA\nOpenMode=1\nTranslationDLL=\n"
     "TranslationOption=\nToolKey=kept by another tool\n\n";
@@ -107,6 +94,9 @@ const std::vector<RequestRow>& Rows() {
     static const std::string configuredAndNeighbour = Joined(kOldConfigured, kNeighbour);
     static const std::string dialogConfiguredAndNeighbour = Joined(kOldThroughTheDialog, kNeighbour);
     static const std::string renamedAndNeighbour = Joined(kNeighbour, kRenamed);
+    static const std::string exclusiveAndNeighbour = Joined(kOldExclusive, kNeighbour);
+    static const std::string ordersBesideNeighbour = Joined(kNeighbour, kFreshOnOrders);
+    static const std::string longNameBesideNeighbour = Joined(kNeighbour, kFreshOnALongName);
     static const std::vector<RequestRow> rows = {
         {.label = "user_add_silent", .request = ODBC_ADD_DSN, .attributes = {"DSN=Fresh", "DBQ=DEMODATA"},
          .userBefore = kNeighbour, .userAfter = addedBesideNeighbour.c_str(),
@@ -128,28 +118,42 @@ const std::vector<RequestRow>& Rows() {
         {.label = "system_remove_silent", .request = ODBC_REMOVE_SYS_DSN, .attributes = {"DSN=Old"},
          .userBefore = kOld, .systemBefore = oldAndNeighbour.c_str(), .userAfter = kOld, .systemAfter = kNeighbour,
          .tool = "remove --silent --system Old"},
-        {.label = "user_add_dialog", .request = ODBC_ADD_DSN, .attributes = {}, .dialog = true, .script = TypeFreshAndChooseTheDatabase,
+        {.label = "user_add_dialog", .request = ODBC_ADD_DSN, .attributes = {}, .dialog = true, .script = "add_fresh",
          .userBefore = kNeighbour, .userAfter = addedBesideNeighbour.c_str()},
         {.label = "system_add_dialog", .request = ODBC_ADD_SYS_DSN, .attributes = {}, .dialog = true,
-         .script = TypeFreshAndChooseTheDatabase, .systemBefore = kNeighbour,
+         .script = "add_fresh", .systemBefore = kNeighbour,
          .systemAfter = addedBesideNeighbour.c_str()},
         {.label = "user_configure_dialog", .request = ODBC_CONFIG_DSN, .attributes = {"DSN=Old"}, .dialog = true,
-         .script = ChangeTheDescription, .userBefore = oldAndNeighbour.c_str(),
+         .script = "configure_description", .userBefore = oldAndNeighbour.c_str(),
          .userAfter = dialogConfiguredAndNeighbour.c_str()},
         {.label = "system_configure_dialog", .request = ODBC_CONFIG_SYS_DSN, .attributes = {"DSN=Old"},
-         .dialog = true, .script = ChangeTheDescription, .systemBefore = oldAndNeighbour.c_str(),
+         .dialog = true, .script = "configure_description", .systemBefore = oldAndNeighbour.c_str(),
          .systemAfter = dialogConfiguredAndNeighbour.c_str()},
         {.label = "user_rename_dialog", .request = ODBC_CONFIG_DSN, .attributes = {"DSN=Old"}, .dialog = true,
-         .script = RenameToNew, .userBefore = oldAndNeighbour.c_str(), .userAfter = renamedAndNeighbour.c_str()},
+         .script = "rename_to_new", .userBefore = oldAndNeighbour.c_str(), .userAfter = renamedAndNeighbour.c_str()},
         {.label = "system_rename_dialog", .request = ODBC_CONFIG_SYS_DSN, .attributes = {"DSN=Old"}, .dialog = true,
-         .script = RenameToNew, .systemBefore = oldAndNeighbour.c_str(), .systemAfter = renamedAndNeighbour.c_str()},
+         .script = "rename_to_new", .systemBefore = oldAndNeighbour.c_str(), .systemAfter = renamedAndNeighbour.c_str()},
         {.label = "user_remove_with_a_parent", .request = ODBC_REMOVE_DSN, .attributes = {"DSN=Old"}, .dialog = true,
          .userBefore = oldAndNeighbour.c_str(), .userAfter = kNeighbour},
         // The Test button connects through the Driver Manager to the client driver in this
         // process; the request then ends with Cancel and stores nothing.
         {.label = "connection_test", .request = ODBC_CONFIG_DSN, .attributes = {"DSN=Old"}, .dialog = true,
-         .script = TestTheConnectionThenCancel, .userBefore = oldAndNeighbour.c_str(), .succeeds = false,
-         .userAfter = oldAndNeighbour.c_str(), .shown = "Connection successful!"},
+         .script = "connection_test", .userBefore = oldAndNeighbour.c_str(), .succeeds = false,
+         .userAfter = oldAndNeighbour.c_str()},
+        {.label = "user_rename_onto_a_stored_name_refused", .request = ODBC_CONFIG_DSN, .attributes = {"DSN=Old"},
+         .dialog = true, .script = "rename_onto_stored_no", .userBefore = oldAndNeighbour.c_str(), .succeeds = false,
+         .userAfter = oldAndNeighbour.c_str()},
+        {.label = "user_options_dialog", .request = ODBC_CONFIG_DSN, .attributes = {"DSN=Old"}, .dialog = true,
+         .script = "options_exclusive", .userBefore = oldAndNeighbour.c_str(),
+         .userAfter = exclusiveAndNeighbour.c_str()},
+        {.label = "user_create_database_dialog", .request = ODBC_ADD_DSN, .attributes = {}, .dialog = true,
+         .script = "create_database", .userBefore = kNeighbour, .userAfter = ordersBesideNeighbour.c_str()},
+        {.label = "user_create_database_with_a_long_name", .request = ODBC_ADD_DSN, .attributes = {}, .dialog = true,
+         .script = "long_database_name", .userBefore = kNeighbour, .userAfter = longNameBesideNeighbour.c_str()},
+        {.label = "user_add_dialog_refused_name", .request = ODBC_ADD_DSN, .attributes = {}, .dialog = true,
+         .script = "refused_name_in_dialog", .userBefore = kNeighbour, .succeeds = false, .userAfter = kNeighbour},
+        {.label = "user_cancelled_folder_browser", .request = ODBC_ADD_DSN, .attributes = {}, .dialog = true,
+         .script = "cancelled_browser", .userBefore = kNeighbour, .succeeds = false, .userAfter = kNeighbour},
     };
     return rows;
 }
@@ -183,6 +187,70 @@ protected:
             EXPECT_EQ(sandbox.RunProgram("odbcinst -q -s -n '" + name + "'").output, text) << name;
     }
 
+    // A script of tests/dialog_scripts, with its two folders made in this sandbox.
+    std::optional<dialogscript::Script> LoadScript(const std::string& name) const {
+        dialogscript::Places places{(sandbox.Root() / "dictionary").string(), (sandbox.Root() / "location").string(),
+                                    testenv::BuildLibDir() + "/libtalclidr.so"};
+        std::filesystem::create_directories(places.dictionary);
+        std::filesystem::create_directories(places.location);
+        const std::string text = testenv::ReadFile(std::string(TALSETUP_DIALOG_SCRIPTS) + "/" + name + ".txt");
+        std::string error;
+        auto script = dialogscript::Parse(name, text, places, error);
+        EXPECT_TRUE(script) << error;
+        return script;
+    }
+
+    void Perform(const dialogscript::Script& script) {
+        using Kind = dialogscript::Step::Kind;
+        for (const auto& step : script.steps) {
+            switch (step.kind) {
+            case Kind::Type: user.Type(step.id, step.text); break;
+            case Kind::Clear: user.Clear(step.id); break;
+            case Kind::Click: user.Click(step.id); break;
+            case Kind::Choose: user.Choose(step.id, step.text); break;
+            case Kind::Answer: user.AnswerMessageBox(step.id); break;
+            case Kind::PickFolder: user.PickFolder(step.text); break;
+            case Kind::CancelBrowser: user.CancelBrowser(); break;
+            }
+        }
+    }
+
+    // What the script says the request leaves: its result, the message boxes in their order and
+    // the stored keys, read with the machine's odbcinst.
+    void ExpectScriptOutcome(const dialogscript::Script& script, BOOL result) const {
+        EXPECT_EQ(result != 0, script.result) << script.name;
+        std::vector<std::string> expectedBoxes, shownBoxes;
+        for (const auto& step : script.steps)
+            if (step.kind == dialogscript::Step::Kind::Answer) expectedBoxes.push_back(step.caption + " | " + step.text);
+        for (const auto& box : user.MessageBoxes()) shownBoxes.push_back(box.caption + " | " + box.text);
+        EXPECT_EQ(shownBoxes, expectedBoxes) << script.name;
+        for (const auto& [dsn, keys] : script.stored) {
+            const auto section = OdbcinstSection(dsn);
+            for (const auto& [key, value] : keys) {
+                const auto found = section.find(key);
+                EXPECT_TRUE(found != section.end() && found->second == value)
+                    << script.name << ": [" << dsn << "] " << key << "=" << value << " is not stored";
+            }
+        }
+        for (const auto& dsn : script.missing) EXPECT_TRUE(OdbcinstSection(dsn).empty()) << dsn << " is still stored";
+    }
+
+    // A data source's keys as the machine's odbcinst prints them.
+    odbcenv::Section OdbcinstSection(const std::string& dsn) const {
+        odbcenv::Section section;
+        const auto run = sandbox.RunProgram("odbcinst -q -s -n '" + dsn + "'");
+        if (run.status != 0) return section;
+        for (const auto& [name, text] : Sections(run.output)) {
+            for (std::size_t start = text.find('\n') + 1, end; start < text.size(); start = end + 1) {
+                end = std::min(text.find('\n', start), text.size());
+                const std::string line = text.substr(start, end - start);
+                const std::size_t equals = line.find('=');
+                if (equals != std::string::npos) section[line.substr(0, equals)] = line.substr(equals + 1);
+            }
+        }
+        return section;
+    }
+
     odbcenv::LockingInstallerProbe locking;
     std::optional<testenv::ScopedEnv> systemDir;
 };
@@ -191,7 +259,12 @@ TEST_P(Requests, WriteTheSameBytesOnEveryInstaller) {
     const auto& row = GetParam();
     testenv::WriteFile(sandbox.UserIni(), row.userBefore);
     testenv::WriteFile(sandbox.SystemIni(), row.systemBefore);
-    row.script(user);
+    std::optional<dialogscript::Script> script;
+    if (row.script != nullptr) {
+        script = LoadScript(row.script);
+        ASSERT_TRUE(script);
+        Perform(*script);
+    }
 
     const BOOL result = Request(row.dialog ? user.ParentWindow() : nullptr, row.request, row.attributes);
 
@@ -205,11 +278,7 @@ TEST_P(Requests, WriteTheSameBytesOnEveryInstaller) {
     EXPECT_EQ(testenv::ReadFile(sandbox.UserIni()), userAfter);
     EXPECT_EQ(testenv::ReadFile(sandbox.SystemIni()), systemAfter);
     ExpectOdbcinstReads(userAfter, systemAfter);
-    if (row.shown != nullptr) {
-        const auto& boxes = user.MessageBoxes();
-        EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const auto& box) { return box.text == row.shown; }))
-            << "the user was not shown \"" << row.shown << "\"";
-    }
+    if (script) ExpectScriptOutcome(*script, result);
 }
 
 // The silent requests once more through kestrine-dsn, a process of its own that loads the same

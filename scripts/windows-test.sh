@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# The Windows library under Wine: a private Wine prefix (under build-wine/, removed afterwards),
+# both drivers registered in its ODBC keys (the 64-bit DLLs in the 64-bit view, the 32-bit ones
+# in the 32-bit view), and the Windows test program (tests/windows) run once per architecture on
+# an Xvfb display, in a Wine desktop of its own: silent requests read back through the installer
+# and reg.exe, refusals through SQLInstallerError, every user script of tests/dialog_scripts on
+# Wine's user32, and the connection string through Wine's odbc32 to the host's unixODBC and the
+# Linux client driver (build/lib/libtalclidr.so, built when missing).
+#   scripts/windows-test.sh [--pictures] [i686|x86_64]...
+# --pictures saves what Wine draws of the four dialogs and the folder browser in docs/wine/.
+# Expects scripts/windows.sh build to have built build-windows-<arch>/bin. Prints one line per
+# case and exits non-zero when any fails. TALSETUP_JOBS: parallel compile jobs (4).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+pictures=0
+architectures=()
+for argument in "$@"; do
+  case $argument in
+    --pictures) pictures=1 ;;
+    i686 | x86_64) architectures+=("$argument") ;;
+    *) echo "usage: scripts/windows-test.sh [--pictures] [i686|x86_64]..." >&2; exit 2 ;;
+  esac
+done
+[ ${#architectures[@]} -gt 0 ] || architectures=(x86_64 i686)
+jobs=${TALSETUP_JOBS:-4}
+started=$SECONDS
+
+for tool in wine Xvfb; do
+  command -v "$tool" >/dev/null || { echo "windows-test: $tool is missing (scripts/install-deps.sh --windows)" >&2; exit 1; }
+done
+
+work=$root/build-wine/run
+prefix=$work/prefix
+host=$work/host
+xvfb_pid=""
+cleanup() {
+  if [ -d "$prefix" ]; then WINEPREFIX=$prefix wineserver -k 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+rm -rf "$work"
+mkdir -p "$host/etc" "$host/home/.local/share/kestrine"
+
+# The host's side of the connection test: unixODBC's odbcinst.ini with the Linux client driver,
+# and the engine's data folder of the Linux stand-ins, both private to this run.
+client_driver=$root/build/lib/libtalclidr.so
+if [ ! -f "$client_driver" ]; then
+  [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build --target talclidr -j"$jobs" >/dev/null
+fi
+printf '[Kestrine ODBC Client Interface]\nDescription=Kestrine ODBC Client Interface\nDriver=%s\n' "$client_driver" \
+  >"$host/etc/odbcinst.ini"
+: >"$host/etc/odbc.ini"
+printf 'server=yes\n' >"$host/home/.local/share/kestrine/engine.ini"
+
+# A display nobody else uses.
+display=""
+for number in $(seq 90 140); do
+  if [ ! -e "/tmp/.X11-unix/X$number" ] && [ ! -e "/tmp/.X$number-lock" ]; then display=$number; break; fi
+done
+[ -n "$display" ] || { echo "windows-test: no free X display" >&2; exit 1; }
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=":$display"
+export HOME=$host/home ODBCSYSINI=$host/etc ODBCINI=$host/home/.odbc.ini
+# The Windows stand-ins keep their data under the prefix's %LOCALAPPDATA%; a Linux path in these
+# would mean nothing to them.
+unset KSTR_DATA_DIR KSTR_COMPONENT_DIR TALSETUP_SYSTEM_DIR KSTR_DISP_LOAD_ERRS
+
+prefix_started=$SECONDS
+wine wineboot -i >"$work/wineboot.log" 2>&1
+wineserver -w
+# Every window in one Wine desktop of its own, drawn by Wine with its frames and captions.
+wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null
+# The desktop is made by the session's first program: the next session starts with the setting.
+wineserver -w
+echo "windows-test: the prefix took $((SECONDS - prefix_started))s"
+
+odbcinst='HKLM\Software\ODBC\ODBCINST.INI'
+register() {
+  local view=$1 folder=$2
+  wine reg add "$odbcinst\\ODBC Drivers" /v "Kestrine ODBC Engine Interface" /d Installed /f /reg:"$view" >/dev/null
+  wine reg add "$odbcinst\\ODBC Drivers" /v "Kestrine ODBC Client Interface" /d Installed /f /reg:"$view" >/dev/null
+  wine reg add "$odbcinst\\Kestrine ODBC Engine Interface" /v Driver /d "$folder\\TALENGDR.DLL" /f /reg:"$view" >/dev/null
+  wine reg add "$odbcinst\\Kestrine ODBC Engine Interface" /v Setup /d "$folder\\TALSETUP.DLL" /f /reg:"$view" >/dev/null
+  wine reg add "$odbcinst\\Kestrine ODBC Client Interface" /v Driver /d "$folder\\talclidr.dll" /f /reg:"$view" >/dev/null
+  wine reg add "$odbcinst\\Kestrine ODBC Client Interface" /v Setup /d "$folder\\TALSETUP.DLL" /f /reg:"$view" >/dev/null
+}
+
+status=0
+for arch in "${architectures[@]}"; do
+  echo "== windows-test: $arch"
+  arch_started=$SECONDS
+  bin=$root/build-windows-$arch/bin
+  [ -f "$bin/TALSETUP.DLL" ] || { echo "FAIL $arch: $bin/TALSETUP.DLL is missing (scripts/windows.sh build)"; status=1; continue; }
+  cmake -S tests/windows -B "build-windows-$arch/wine-test" --toolchain "$root/cmake/toolchains/mingw-w64-$arch.cmake" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALSETUP_WERROR="${TALSETUP_WERROR:-ON}" >/dev/null
+  cmake --build "build-windows-$arch/wine-test" -j"$jobs" >/dev/null
+  folder="C:\\kestrine\\$arch"
+  install_dir=$prefix/drive_c/kestrine/$arch
+  mkdir -p "$install_dir"
+  find "$bin" -maxdepth 1 -type f ! -name '*.a' -exec cp {} "$install_dir/" \;
+  # Wine 8's SQLConfigDataSource loads the file of the driver's Driver key for ConfigDSN, where
+  # Windows loads the one of its Setup key: the engine driver's file is a copy of TALSETUP.DLL,
+  # so that both keys read as on Windows and the library's Driver rewrite sees TALENGDR.DLL.
+  cp "$bin/TALSETUP.DLL" "$install_dir/TALENGDR.DLL"
+  if [ "$arch" = x86_64 ]; then view=64; else view=32; fi
+  # Both architectures' stand-ins keep one catalogue in the user's profile, as an engine does:
+  # each run starts from a fresh one, and from empty folders for its scripts.
+  rm -rf "$prefix"/drive_c/users/*/AppData/Local/Kestrine "$prefix"/drive_c/users/*/Desktop/kestrine-*
+  register "$view" "$folder"
+  wine reg query "$odbcinst\\Kestrine ODBC Engine Interface" /reg:"$view" | sed 's/^/    /'
+  options=(--scripts "$(winepath -w "$root/tests/dialog_scripts")" --engine-driver "$folder\\TALENGDR.DLL")
+  if [ "$arch" = i686 ]; then
+    options+=(--no-connection "a 32-bit Wine process loads the host's 32-bit unixODBC (libodbc2:i386) and would need a 32-bit build of the client driver, which this machine does not make")
+  fi
+  if [ $pictures = 1 ]; then
+    mkdir -p "$prefix/drive_c/kestrine/pictures-$arch"
+    options+=(--pictures "C:\\kestrine\\pictures-$arch")
+  fi
+  # The engine's DLLs are found through the PATH, as an engine installation puts its folder there:
+  # the installer loads the setup library by its full name, and the DLLs that it imports
+  # (TALMSG32.dll) are searched for in the PATH, never beside it.
+  # Wine's SQLPostInstallerError keeps nothing: its trace tells the program what the library posted.
+  trace=$work/installer-trace-$arch.log
+  options+=(--trace "$(winepath -w "$trace")")
+  WINEDEBUG=-all,fixme+odbc WINEPATH="$folder" wine "build-windows-$arch/wine-test/kestrine-wine-test.exe" "${options[@]}" \
+    </dev/null 2>"$trace" | tr -d '\r' || status=1
+  if [ $pictures = 1 ]; then
+    mkdir -p docs/wine
+    for picture in "$prefix/drive_c/kestrine/pictures-$arch"/*.bmp; do
+      [ -f "$picture" ] && convert "$picture" "docs/wine/$(basename "$picture" .bmp)-$arch.png"
+    done
+  fi
+  echo "== windows-test: $arch took $((SECONDS - arch_started))s"
+done
+wineserver -k 2>/dev/null || true
+echo "windows-test: $((SECONDS - started))s in all (exit status $status)"
+exit $status

@@ -1,0 +1,33 @@
+// What the ODBC installer of the system stores for a data source, read two ways: through the
+// installer's own SQLGetPrivateProfileString, and through the registry as reg.exe prints it, so
+// that the library's writes are judged by programs nobody here wrote.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace winetest {
+
+using Keys = std::map<std::string, std::string>;
+
+// A key of a data source through SQLGetPrivateProfileString ("odbc.ini"); nullopt when it is
+// not stored.
+std::optional<std::string> ProfileValue(const std::string& dsn, const std::string& key);
+// The names of a data source's keys through SQLGetPrivateProfileString with no key.
+std::vector<std::string> ProfileKeyNames(const std::string& dsn);
+
+// The values of HKEY_CURRENT_USER\Software\ODBC\ODBC.INI\<dsn> as `reg query` prints them;
+// nullopt when reg.exe finds no such key.
+std::optional<Keys> RegistryKeys(const std::string& dsn);
+// `reg query`'s output itself, for the run's notes.
+std::string RegistryQuery(const std::string& dsn);
+
+// The data sources every dialog script starts from, written straight into the registry as
+// another tool left them: [Old] on DEMODATA and [Neighbour] of another driver. Every other data
+// source of the scripts is removed.
+void StoreFixture(const std::string& engineDriver);
+void RemoveUserDataSource(const std::string& dsn);
+
+}  // namespace winetest
