@@ -80,11 +80,18 @@ GraphicalFrontEnd::GraphicalFrontEnd(std::unique_ptr<DesktopProcess> process)
 
 GraphicalFrontEnd::~GraphicalFrontEnd() {
     if (CurrentFrontEnd() == this) SetFrontEnd(nullptr);
-    if (!failure_) channel_.Send(wire::Quit{});
+    if (!failure_ && !finished_) channel_.Send(wire::Quit{});
     process_->Stop(std::chrono::milliseconds(1000));
 }
 
-bool GraphicalFrontEnd::Usable() { return !failure_ && process_->Running(); }
+bool GraphicalFrontEnd::Usable() { return !failure_ && !finished_ && process_->Running(); }
+
+void GraphicalFrontEnd::StopWhenIdle() {
+    if (failure_ || finished_ || questions_ > 0 || !view::ModalStack().empty()) return;
+    channel_.Send(wire::Quit{});
+    process_->Stop(std::chrono::milliseconds(1000));
+    finished_ = true;
+}
 
 void GraphicalFrontEnd::Fail(const std::string& what) {
     if (failure_) return;
@@ -93,7 +100,7 @@ void GraphicalFrontEnd::Fail(const std::string& what) {
 }
 
 bool GraphicalFrontEnd::Send(const wire::HostMessage& message) {
-    if (failure_) return false;
+    if (failure_ || finished_) return false;
     if (channel_.Send(message)) return true;
     Fail(channel_.Fault());
     return false;
@@ -185,6 +192,7 @@ void GraphicalFrontEnd::DialogEnded(HWND dialog, INT_PTR result) {
     Send(wire::DialogClosed{WireId(dialog), static_cast<std::int64_t>(result)});
     // The dialog under it is active again.
     viewsSent_ = false;
+    StopWhenIdle();
 }
 
 bool GraphicalFrontEnd::WaitForInput(HWND) {
@@ -204,7 +212,24 @@ bool GraphicalFrontEnd::WaitForInput(HWND) {
     }
 }
 
+// Counts a question as up for as long as it lives, and lets the program go afterwards if
+// nothing else is shown.
+class GraphicalFrontEnd::Asking {
+public:
+    explicit Asking(GraphicalFrontEnd& frontEnd) : frontEnd_(frontEnd) { ++frontEnd_.questions_; }
+    ~Asking() {
+        --frontEnd_.questions_;
+        frontEnd_.StopWhenIdle();
+    }
+    Asking(const Asking&) = delete;
+    Asking& operator=(const Asking&) = delete;
+
+private:
+    GraphicalFrontEnd& frontEnd_;
+};
+
 int GraphicalFrontEnd::ShowMessageBox(const MessageBoxRequest& request) {
+    Asking asking(*this);
     try {
         SendViews();
         std::uint32_t id = ++lastRequest_;
@@ -228,6 +253,7 @@ int GraphicalFrontEnd::ShowMessageBox(const MessageBoxRequest& request) {
 }
 
 FolderBrowserAnswer GraphicalFrontEnd::BrowseForFolder(const FolderBrowserRequest& request) {
+    Asking asking(*this);
     try {
         SendViews();
         std::uint32_t id = ++lastRequest_;
