@@ -4,6 +4,7 @@
 // stored is read back from odbc.ini and with unixODBC's own odbcinst; a program that fails
 // leaves the installer error, a host that carries on and no process behind.
 #include "odbc_sandbox.h"
+#include "tmux_terminal.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ using odbcenv::OdbcSandbox;
 
 const std::string kProbe = DESKTOP_HOST_PROBE;
 const std::string kStandIn = STANDIN_DESKTOP;
+const std::string kTool = std::string(TALSETUP_BIN_DIR) + "/kestrine-dsn";
 
 std::string Quote(const std::string& text) {
     std::string quoted = "'";
@@ -242,6 +244,19 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"NoneWithDisplay", "NONE", ":99", false, "there is no one to ask through this window.\n"},
         ChoiceCase{"GraphicalWithoutDisplay", "graphical", nullptr, true, "the desktop front end ended"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// kestrine-dsn in a terminal keeps its dialogs there, whatever display the session reaches.
+TEST_F(DesktopFrontEnd, KestrineDsnInATerminalKeepsTheTerminal) {
+    testenv::ScopedEnv unset("TALSETUP_FRONTEND", nullptr);
+    testenv::ScopedEnv display("DISPLAY", ":99");
+    testenv::ScopedEnv terminal("TALSETUP_TERMINAL", nullptr);
+    testenv::WriteFile(script, "hold\n");
+    termtest::TmuxTerminal tmux(sandbox.Root(), termtest::Quote(kTool) + " add");
+    ASSERT_TRUE(tmux.WaitFor("Data Source Name:")) << tmux.Screen();
+    tmux.SendKeys({"Escape"});
+    EXPECT_NE(tmux.WaitForExit(), 0) << tmux.Screen();
+    EXPECT_EQ(Log(), "");
+}
 
 // A host that goes while a dialog is up leaves no desktop program behind: the program reads the
 // end of the socket, which nothing else of the host holds open.
