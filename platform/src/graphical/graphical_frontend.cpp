@@ -2,6 +2,7 @@
 
 #include "help_message.h"
 #include "view_snapshot.h"
+#include "wire_text.h"
 
 #include "../last_error_text.h"
 
@@ -153,7 +154,7 @@ void GraphicalFrontEnd::Apply(const wire::Action& action) {
         if (control != nullptr) user::Focus(control);
         break;
     case wire::ActionKind::EditText:
-        if (control != nullptr) user::EditText(control, action.text);
+        if (control != nullptr) user::EditText(control, FromWireText(action.text));
         break;
     case wire::ActionKind::Click:
         if (control != nullptr) user::Click(control);
@@ -233,7 +234,8 @@ int GraphicalFrontEnd::ShowMessageBox(const MessageBoxRequest& request) {
     try {
         SendViews();
         std::uint32_t id = ++lastRequest_;
-        wire::MessageBoxRequest message{id, WireId(request.owner), request.text, request.caption, request.flags};
+        wire::MessageBoxRequest message{id, WireId(request.owner), ToWireText(request.text), ToWireText(request.caption),
+                                         request.flags};
         if (Send(message)) {
             while (auto answer = Next()) {
                 auto* box = std::get_if<wire::MessageBoxAnswer>(&*answer);
@@ -257,7 +259,7 @@ FolderBrowserAnswer GraphicalFrontEnd::BrowseForFolder(const FolderBrowserReques
     try {
         SendViews();
         std::uint32_t id = ++lastRequest_;
-        if (Send(wire::FolderRequest{id, WireId(request.owner), request.title, request.flags, StartingFolder()})) {
+        if (Send(wire::FolderRequest{id, WireId(request.owner), ToWireText(request.title), request.flags, StartingFolder()})) {
             while (auto answer = Next()) {
                 auto* folder = std::get_if<wire::FolderAnswer>(&*answer);
                 if (folder == nullptr || folder->request != id) continue;
