@@ -9,7 +9,7 @@ set_property(GLOBAL PROPERTY TALSETUP_REGISTRY_LINES "")
 # the shared run-time that the sanitizers expect.
 function(talsetup_private_cxx_runtime target)
   if(NOT TALSETUP_SANITIZE AND NOT TALSETUP_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -Wl,--exclude-libs,ALL -Wl,--as-needed)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -Wl,--exclude-libs,ALL -Wl,--as-needed -Wl,--gc-sections)
   endif()
 endfunction()
 
