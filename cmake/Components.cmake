@@ -3,6 +3,16 @@
 # component reads to find a component for a binding rule.
 set_property(GLOBAL PROPERTY TALSETUP_REGISTRY_LINES "")
 
+# Links the parts of the C++ run-time that `target` uses into it, hidden, and drops every
+# shared library it names but does not use: a C program that loads it, or the program itself
+# at its start, then maps and relocates no libstdc++ for it. Sanitized and fuzzing builds keep
+# the shared run-time that the sanitizers expect.
+function(talsetup_private_cxx_runtime target)
+  if(NOT TALSETUP_SANITIZE AND NOT TALSETUP_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -Wl,--exclude-libs,ALL -Wl,--as-needed -Wl,--gc-sections)
+  endif()
+endfunction()
+
 function(talsetup_component target)
   cmake_parse_arguments(ARG "" "TYPE;VERSION;PLATFORM" "" ${ARGN})
   set_target_properties(${target} PROPERTIES PREFIX "lib")
@@ -10,12 +20,8 @@ function(talsetup_component target)
   # name the assembler refuses.
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-reorder-blocks-and-partition>)
   # A component is loaded into C programs (isql, an installer script) that have no C++ run-time
-  # of their own: the parts of it a component uses are linked in, hidden, so that loading one
-  # maps and relocates no libstdc++. Sanitized and fuzzing builds keep the shared run-time that
-  # the sanitizers expect.
-  if(NOT TALSETUP_SANITIZE AND NOT TALSETUP_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -Wl,--exclude-libs,ALL)
-  endif()
+  # of their own.
+  talsetup_private_cxx_runtime(${target})
   # Components need only the system's libraries and find each other by full path: no run path,
   # in the build tree or installed, so that loading one searches no folder of ours first.
   set_target_properties(${target} PROPERTIES SKIP_BUILD_RPATH ON INSTALL_RPATH "")

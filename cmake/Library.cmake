@@ -22,4 +22,6 @@ target_link_libraries(talsetup PRIVATE ${TALSETUP_PART_TARGETS} talwin32 talmsg3
 target_link_options(talsetup PRIVATE
   -Wl,--version-script=${PROJECT_SOURCE_DIR}/core/talsetup.map -Wl,--no-undefined)
 set_target_properties(talsetup PROPERTIES LINK_DEPENDS ${PROJECT_SOURCE_DIR}/core/talsetup.map)
+# The installer loads it into C programs for each request.
+talsetup_private_cxx_runtime(talsetup)
 install(TARGETS talsetup talwin32 LIBRARY DESTINATION ${TALSETUP_INSTALL_DIR})

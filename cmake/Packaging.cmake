@@ -63,9 +63,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The maintainer scripts run odbcinst; the installer's library comes from shlibdeps (the setup
-# library links it; the tools bind it at run time).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "odbcinst")
+# The maintainer scripts run odbcinst; the installer's library comes from shlibdeps (the client
+# driver links it; the tools bind it at run time). SQLite is loaded by the utility library at the
+# catalogue's first use, which shlibdeps cannot see: it is named here.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "odbcinst, libsqlite3-0")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${package_files}/postinst;${package_files}/prerm")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)

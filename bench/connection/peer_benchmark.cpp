@@ -9,11 +9,14 @@
 // Each round times both drivers one after the other (which one first alternates) and gives one
 // ratio, ours / peer; the table shows the min, median and max of the ratios and the medians of
 // the time per connection.
-// Run: build/bin/bench_connection_peer [rounds]   (needs libsqliteodbc, see install-deps.sh)
+// Run: build/bin/bench_connection_peer [rounds] [client]   (needs libsqliteodbc, see install-deps.sh)
 #include <sql.h>
 #include <sqlext.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +27,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -136,15 +141,27 @@ double PyodbcSeconds(const char* dataSource, int count) {
     return seconds;
 }
 
+// isql itself, started without a shell, its input and output /dev/null.
 double IsqlSeconds(const char* dataSource, int count) {
-    const std::string command = std::string("isql -b ") + dataSource + " </dev/null >/dev/null 2>&1";
+    const char* argv[] = {"isql", "-b", dataSource, nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     const auto start = Clock::now();
-    for (int i = 0; i < count; ++i)
-        if (std::system(command.c_str()) != 0) {
+    for (int i = 0; i < count; ++i) {
+        pid_t pid = 0;
+        int status = 0;
+        if (posix_spawnp(&pid, "isql", &quiet, nullptr, const_cast<char* const*>(argv), environ) != 0 ||
+            waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             std::fprintf(stderr, "isql did not connect to %s\n", dataSource);
             std::exit(1);
         }
-    return Seconds(Clock::now() - start) / count;
+    }
+    const double seconds = Seconds(Clock::now() - start) / count;
+    posix_spawn_file_actions_destroy(&quiet);
+    return seconds;
 }
 
 struct Client {
@@ -180,19 +197,21 @@ void Measure(const Client& client, int dataSources, int rounds) {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const std::string only = argc > 2 ? argv[2] : "";  // one client's name: loop, pyodbc or isql
     if (!fs::exists(kPeerDriver)) {
         std::fprintf(stderr, "SQLite's ODBC driver is not installed (scripts/install-deps.sh)\n");
         return 1;
     }
     const std::vector<Client> clients{{"loop", 200, 200, LoopSeconds}, {"pyodbc", 100, 20, PyodbcSeconds},
-                                      {"isql", 10, 3, IsqlSeconds}};
+                                      {"isql", 20, 3, IsqlSeconds}};
     std::printf("client    DSNs  ours(us)  peer(us)   ratio min/median/max\n");
     for (int dataSources : {10, 5000}) {
         World world(dataSources);
         // The catalogue and the SQLite file are made by a first connection, outside the rounds.
         ConnectOnce(gOurs.c_str());
         ConnectOnce(gPeer.c_str());
-        for (const auto& client : clients) Measure(client, dataSources, rounds);
+        for (const auto& client : clients)
+            if (only.empty() || only == client.name) Measure(client, dataSources, rounds);
     }
     return 0;
 }

@@ -2,7 +2,7 @@
 
 #include "data_folder.h"
 
-#include <sstream>
+#include <string>
 #include <string_view>
 
 namespace kstr::engine {
@@ -30,9 +30,12 @@ std::filesystem::path EngineStatePath(const std::filesystem::path& folder) { ret
 
 EngineState ParseEngineState(std::string_view text) {
     EngineState state;
-    std::istringstream in{std::string(text)};
-    std::string line;
-    while (std::getline(in, line)) {
+    // Line by line without a C++ stream, which would set up the run-time's locale for a
+    // file of two lines.
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         std::string_view entry = Trim(line);
         if (entry.empty() || entry.front() == '#' || entry.front() == ';') continue;
         auto equals = entry.find('=');

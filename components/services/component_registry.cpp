@@ -1,9 +1,10 @@
 #include "component_registry.h"
 
+#include "system_files.h"
 #include "text_compare.h"
 
-#include <fstream>
-#include <sstream>
+#include <cstdio>
+#include <memory>
 
 namespace kstr::services {
 namespace {
@@ -43,11 +44,15 @@ std::vector<RegistryEntry> ParseRegistry(std::string_view text) {
 }
 
 std::optional<std::vector<RegistryEntry>> ReadRegistry(const std::filesystem::path& folder) {
-    std::ifstream in(folder / kRegistryFileName, std::ios::binary);
+    // Read with the C library: a C++ stream would set up the C++ run-time's locale in every
+    // process that binds a component.
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(
+        kstr::engine::OpenStream(folder / kRegistryFileName, "rb"), std::fclose);
     if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseRegistry(text.str());
+    std::string text;
+    char buffer[8192];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in.get())) > 0;) text.append(buffer, got);
+    return ParseRegistry(text);
 }
 
 std::filesystem::path EntryPath(const std::filesystem::path& folder, const RegistryEntry& entry) {

@@ -1,40 +1,39 @@
 #include "sqlite_db.h"
 
+#include "sqlite_library.h"
 #include "system_files.h"
-
-#include <sqlite3.h>
 
 namespace kstr::upi {
 namespace {
 
 [[noreturn]] void Fail(sqlite3* db, std::string_view what) {
     std::string message(what);
-    if (db != nullptr) message += std::string(": ") + sqlite3_errmsg(db);
+    if (db != nullptr) message += std::string(": ") + Sqlite().errmsg(db);
     throw SqliteError(message);
 }
 
 }  // namespace
 
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
-    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr) != SQLITE_OK)
+    if (Sqlite().prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr) != SQLITE_OK)
         Fail(db_, "prepare");
 }
 
-Statement::~Statement() { sqlite3_finalize(statement_); }
+Statement::~Statement() { Sqlite().finalize(statement_); }
 
 Statement& Statement::Bind(int index, std::string_view text) {
-    if (sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+    if (Sqlite().bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
         Fail(db_, "bind");
     return *this;
 }
 
 Statement& Statement::Bind(int index, std::int64_t value) {
-    if (sqlite3_bind_int64(statement_, index, value) != SQLITE_OK) Fail(db_, "bind");
+    if (Sqlite().bind_int64(statement_, index, value) != SQLITE_OK) Fail(db_, "bind");
     return *this;
 }
 
 bool Statement::Step() {
-    switch (sqlite3_step(statement_)) {
+    switch (Sqlite().step(statement_)) {
         case SQLITE_ROW: return true;
         case SQLITE_DONE: return false;
         default: Fail(db_, "step");
@@ -42,31 +41,31 @@ bool Statement::Step() {
 }
 
 std::string Statement::Text(int column) const {
-    const auto* text = sqlite3_column_text(statement_, column);
-    const int length = sqlite3_column_bytes(statement_, column);
+    const auto* text = Sqlite().column_text(statement_, column);
+    const int length = Sqlite().column_bytes(statement_, column);
     return text != nullptr ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length))
                            : std::string();
 }
 
-std::int64_t Statement::Integer(int column) const { return sqlite3_column_int64(statement_, column); }
+std::int64_t Statement::Integer(int column) const { return Sqlite().column_int64(statement_, column); }
 
 Database::Database(const std::filesystem::path& file, int busyTimeoutMs) {
     // Never through a link: another user's link in the folder must not get our catalogue written.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
-    if (sqlite3_open_v2(kstr::engine::Utf8Path(file).c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-        std::string message = "open " + file.string() + ": " + sqlite3_errmsg(db_);
-        sqlite3_close(db_);
+    if (Sqlite().open_v2(kstr::engine::Utf8Path(file).c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        std::string message = "open " + kstr::engine::Utf8Path(file) + ": " + Sqlite().errmsg(db_);
+        Sqlite().close(db_);
         db_ = nullptr;
         throw SqliteError(message);
     }
-    sqlite3_busy_timeout(db_, busyTimeoutMs);
+    Sqlite().busy_timeout(db_, busyTimeoutMs);
 }
 
-Database::~Database() { sqlite3_close(db_); }
+Database::~Database() { Sqlite().close(db_); }
 
 void Database::Execute(std::string_view sql) {
     const std::string text(sql);
-    if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail(db_, text);
+    if (Sqlite().exec(db_, text.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail(db_, text);
 }
 
 std::int64_t Database::UserVersion() {

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,10 +67,14 @@ std::optional<VersionParts> VersionFromFileName(std::string_view name) {
     return version;
 }
 
+// Read with the C library: a C++ stream would set up the C++ run-time's locale for four bytes.
 bool IsElfFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
     std::array<char, 4> magic{};
-    return file.read(magic.data(), magic.size()) && std::memcmp(magic.data(), "\x7f" "ELF", 4) == 0;
+    const bool read = std::fread(magic.data(), 1, magic.size(), file) == magic.size();
+    std::fclose(file);
+    return read && std::memcmp(magic.data(), "\x7f" "ELF", 4) == 0;
 }
 
 // The version of the named file, or nothing with the thread's last error set.

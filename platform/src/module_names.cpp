@@ -5,8 +5,10 @@
 #include <settings.h>
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <strings.h>
 #include <system_error>
@@ -39,7 +41,29 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
 constexpr OdbcFamily kIodbc{"libiodbcinst.so.2", "libiodbc.so.2"};
 constexpr OdbcFamily kUnixOdbc{"libodbcinst.so.2", "libodbc.so.2"};
 
+// Whether a loaded object's file is named `soname`, or `soname` and a version after it. Asked
+// first, since dlopen of a name that no loaded object answers to searches the library path for
+// it and opens what it finds there, on every call.
+bool AnyLoadedFileNamed(std::string_view soname) {
+    struct Search {
+        std::string_view soname;
+        bool found;
+    } search{soname, false};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            auto* wanted = static_cast<Search*>(data);
+            const std::string_view path = info->dlpi_name != nullptr ? info->dlpi_name : "";
+            const std::size_t slash = path.rfind('/');
+            const std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
+            wanted->found = file.substr(0, wanted->soname.size()) == wanted->soname;
+            return wanted->found ? 1 : 0;
+        },
+        &search);
+    return search.found;
+}
+
 bool IsLoadedByName(std::string_view soname) {
+    if (!AnyLoadedFileNamed(soname)) return false;
     void* handle = dlopen(std::string(soname).c_str(), RTLD_LAZY | RTLD_NOLOAD);
     if (handle == nullptr) return false;
     dlclose(handle);  // the look-up took a reference of its own

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <odbcinst.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,6 +75,37 @@ TEST(LibraryLifecycle, LoadBindsTheUtilityLibraryAndUnloadReleasesIt) {
     std::vector<std::string> twice = once;
     twice.insert(twice.end(), once.begin(), once.end());
     EXPECT_EQ(ServicesEvents(sandbox), twice);
+}
+
+bool SqliteMapped() {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("/libsqlite3.so") != std::string::npos) return true;
+    return false;
+}
+
+// SQLite comes with the catalogue's first use, not with the utility library: loading the setup
+// library and a removal map none of it, an add (which looks its database up) does and is stored.
+TEST(LibraryLifecycle, SqliteIsLoadedOnlyForTheCatalogue) {
+    if (freshprocess::RanElsewhere()) return;
+    OdbcSandbox sandbox;
+    ASSERT_FALSE(SqliteMapped()) << "this test binary links no SQLite of its own";
+    void* library = dlopen((testenv::BuildLibDir() + "/libtalsetup.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    EXPECT_TRUE(Loaded("libtalupi.so"));
+    EXPECT_FALSE(SqliteMapped()) << "starting the utility library opens no catalogue";
+    dlclose(library);
+
+    testenv::WriteFile(sandbox.UserIni(), "[Old]\nDriver=" + std::string(odbcenv::kDriver) + "\nDBQ=DEMODATA\n");
+    EXPECT_TRUE(SQLConfigDataSource(nullptr, ODBC_REMOVE_DSN, odbcenv::kDriver, "DSN=Old\0"));
+    EXPECT_FALSE(SqliteMapped()) << "a removal looks no database up";
+
+    EXPECT_TRUE(SQLConfigDataSource(nullptr, ODBC_ADD_DSN, odbcenv::kDriver, "DSN=New\0DBQ=DEMODATA\0"));
+    EXPECT_TRUE(SqliteMapped());
+    const std::string stored = testenv::ReadFile(sandbox.UserIni());
+    EXPECT_EQ(stored.find("[Old]"), std::string::npos);
+    EXPECT_NE(stored.find("[New]"), std::string::npos);
+    EXPECT_NE(stored.find("DBQ=DEMODATA"), std::string::npos);
 }
 
 }  // namespace

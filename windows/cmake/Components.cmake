@@ -58,6 +58,8 @@ talsetup_windows_component(talsvcmg FILE talsvcmg.dll DEF ${CMAKE_CURRENT_SOURCE
 target_include_directories(talsvcmg PRIVATE ${components}/services)
 
 file(GLOB utility_sources CONFIGURE_DEPENDS ${components}/utility/*.cpp)
+# SQLite is linked in here; the Linux build loads it at the catalogue's first use.
+list(FILTER utility_sources EXCLUDE REGEX "_posix\\.cpp$")
 talsetup_windows_component(talupi FILE talupi.dll DEF ${CMAKE_CURRENT_SOURCE_DIR}/talupi.def TYPE UPI VERSION 3.20
   SOURCES ${utility_sources})
 target_link_libraries(talupi PRIVATE kstr_sqlite3)
