@@ -112,7 +112,7 @@ def run_one(table, name, config):
                 child = subprocess.run([sys.executable, os.path.abspath(__file__), "--inside", table, name,
                                         json.dumps(child_config)], env=session.env, stdin=subprocess.DEVNULL,
                                        capture_output=True, text=True, timeout=CASE_TIMEOUT, start_new_session=True)
-                status, output = child.returncode, child.stdout + child.stderr
+                status, output = child.returncode, child.stdout + (child.stderr if child.returncode else "")
             except subprocess.TimeoutExpired as late:
                 status = 1
                 output = f"the case took longer than {CASE_TIMEOUT}s\n" + _text(late.stdout) + _text(late.stderr)
@@ -173,7 +173,7 @@ def main():
         verdict = {0: "passed", SKIPPED: "skipped"}.get(status, "failed")
         counts[verdict] += 1
         print(f"[{verdict}] {options.table}.{name} ({seconds:.1f}s)", flush=True)
-        if verdict != "passed" and output.strip():
+        if output.strip():
             print("    " + output.strip().replace("\n", "\n    "), flush=True)
     print(f"{counts['passed']} passed, {counts['failed']} failed, {counts['skipped']} skipped")
     if counts["failed"]:

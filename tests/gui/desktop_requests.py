@@ -1,0 +1,67 @@
+"""A request of a desktop program with a window of its own (desktop_host), running while the
+case works the dialogs, and what it said when the request came back."""
+
+import os
+import subprocess
+
+from odbc_world import OdbcWorld
+
+
+class Outcome:
+    def __init__(self, text):
+        self.text = text
+        self.result = None
+        self.errors = []          # (code, text), oldest first
+        self.children = None      # what the host had left of child processes
+        self.alive = False
+        for line in text.splitlines():
+            if line.startswith("result "):
+                self.result = int(line.split()[1])
+            elif line.startswith("error "):
+                _, code, *words = line.split(" ", 2) + [""]
+                self.errors.append((int(code), (words[0] if words else "").replace("\\n", "\n")))
+            elif line.startswith("children "):
+                self.children = int(line.split()[1])
+            elif line == "host alive":
+                self.alive = True
+
+    def __repr__(self):
+        return f"the host said:\n{self.text}"
+
+
+class DesktopRequest:
+    """Starts desktop_host REQUEST PAIRS... in the world; `finish()` waits for its answer."""
+
+    def __init__(self, case, world, request, *pairs, env=None):
+        self.case = case
+        self.world = world
+        environment = world.env(case.env)
+        environment.update(env or {})
+        self.log_path = os.path.join(case.work, f"host-{request}.log")
+        self.process = subprocess.Popen([case.host, request, *pairs], env=environment, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.PIPE, stderr=open(self.log_path, "w"), text=True)
+
+    def finish(self, seconds=60):
+        out, _ = self.process.communicate(timeout=seconds)
+        outcome = Outcome(out)
+        outcome.status = self.process.returncode
+        return outcome
+
+    def children(self):
+        """The host's child processes now, as /proc shows them."""
+        found = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/stat") as stat:
+                    fields = stat.read().rsplit(")", 1)[1].split()
+            except (OSError, IndexError):
+                continue
+            if int(fields[1]) == self.process.pid:
+                found.append(int(entry))
+        return found
+
+
+def new_world(case, engine="workstation=running\n"):
+    return OdbcWorld(case.work, case.lib_dir, engine=engine)
