@@ -75,6 +75,9 @@ OdbcSandbox::OdbcSandbox(const std::string& engine) {
     // A test run from a terminal must never bring the dialogs up on it; the terminal tests ask
     // for it themselves.
     env_.push_back(std::make_unique<testenv::ScopedEnv>("TALSETUP_TERMINAL", "none"));
+    // Nor on a desktop: only the desktop tests reach a display, one they started themselves.
+    env_.push_back(std::make_unique<testenv::ScopedEnv>("DISPLAY", nullptr));
+    env_.push_back(std::make_unique<testenv::ScopedEnv>("WAYLAND_DISPLAY", nullptr));
     ForgetWhatTheInstallerRead();
 }
 
