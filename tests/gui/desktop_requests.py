@@ -4,6 +4,7 @@ case works the dialogs, and what it said when the request came back."""
 import os
 import subprocess
 
+import atspi_user as user
 from odbc_world import OdbcWorld
 
 
@@ -40,6 +41,15 @@ class DesktopRequest:
         self.log_path = os.path.join(case.work, f"host-{request}.log")
         self.process = subprocess.Popen([case.host, request, *pairs], env=environment, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=open(self.log_path, "w"), text=True)
+
+    def wait_window(self, title, seconds=user.DEFAULT_WAIT):
+        """The dialog the request brought up; a request that came back without it fails the
+        case with what the host said."""
+        def probe():
+            if self.process.poll() is not None:
+                raise AssertionError(f'the request came back without the window "{title}": {self.finish()!r}')
+            return next((w for w in user.windows() if user.name(w) == title and user.showing(w)), None)
+        return user.until(f'a window "{title}"', probe, seconds)
 
     def finish(self, seconds=60):
         out, _ = self.process.communicate(timeout=seconds)

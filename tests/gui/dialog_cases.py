@@ -66,7 +66,7 @@ class Row:
             self.before = before.read()
         self.catalogue_before = catalogue(self.world.data)
         self.request = DesktopRequest(case, self.world, request, *pairs)
-        self.setup = user.wait_window(dialogs.SETUP)
+        self.setup = self.request.wait_window(dialogs.SETUP)
 
     def finish(self):
         return self.request.finish()

@@ -67,7 +67,7 @@ def front_end_killed_while_the_dialog_is_up(case):
     world = new_world(case)
     before = open(world.user_ini).read()
     request = DesktopRequest(case, world, "add", "DSN=Never Stored", "DBQ=DEMODATA")
-    user.wait_window(dialogs.SETUP)
+    request.wait_window(dialogs.SETUP)
     frontends = [pid for pid in request.children() if dialogs.DESKTOP_PROGRAM in _command(pid)]
     assert len(frontends) == 1, [(pid, _command(pid)) for pid in request.children()]
     os.kill(frontends[0], signal.SIGKILL)
@@ -80,7 +80,7 @@ def front_end_killed_while_the_dialog_is_up(case):
 def host_killed_while_the_dialog_is_up(case):
     world = new_world(case)
     request = DesktopRequest(case, world, "add", "DSN=Never Stored", "DBQ=DEMODATA")
-    user.wait_window(dialogs.SETUP)
+    request.wait_window(dialogs.SETUP)
     frontends = _frontends()
     assert frontends, "no front-end process while the dialog is up"
     request.process.kill()
