@@ -293,16 +293,17 @@ def select_row(list_node, text):
     table_node.querySelection().selectChild(index)
 
 
-def toggle_row(list_node, text, with_control=True):
-    """Ctrl-clicks the row, which toggles it in a list of several choices."""
+def toggle_row(list_node, text):
+    """Clicks the row, which toggles it in a list of several choices (LBS_MULTIPLESEL)."""
     point = centre(row(list_node, text))
     if point is None:
         raise NotFound(f"the row {text!r} has no place on the screen")
     xdotool("mousemove", "--sync", str(point[0]), str(point[1]))
-    if with_control:
-        xdotool("keydown", "ctrl", "click", "1", "keyup", "ctrl")
-    else:
-        xdotool("click", "1")
+    xdotool("click", "1")
+
+
+def is_selected(node):
+    return has_state(node, pyatspi.STATE_SELECTED)
 
 
 def is_checked(node):

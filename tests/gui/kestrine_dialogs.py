@@ -3,7 +3,6 @@ the text of their labels, and the few steps every case takes (fill in the DSN Se
 answer a message box, pick a folder in the desktop's folder chooser)."""
 
 import os
-import time
 
 import atspi_user as user
 
@@ -95,15 +94,13 @@ def choose_folder(folder, confirm=True):
         (w for w in user.windows() if user.showing(w) and (user.role(w) == "file chooser" or any(
             user.role(n) == "file chooser" for n in user.walk(w, 4)))), None))
     if confirm:
+        # Typed with its final "/", the chooser goes into the folder; taken with nothing chosen
+        # in it, the chooser answers with the folder it is in.
         user.keys("ctrl+l")
-        time.sleep(0.2)
         user.xdotool("type", "--delay", "20", folder.rstrip("/") + "/")
-        time.sleep(0.3)
-        # The location box completes what it can; the chosen folder is the one typed.
-        take = next((n for n in user.walk(chooser) if user.role(n) in BUTTON and user.showing(n) and
-                     user.label_text(user.name(n)) in ("Select", "Open", "OK", "Choose")), None)
-        if take is None:
-            raise user.NotFound("the folder chooser has no button to take the folder:\n" + user.describe(chooser))
+        take = user.until("the chooser's button that takes the folder", lambda: next(
+            (n for n in user.walk(chooser) if user.role(n) in BUTTON and user.showing(n) and user.is_enabled(n)
+             and user.label_text(user.name(n)) in ("Select", "Open", "OK", "Choose")), None))
         user.click(take)
     else:
         user.keys("Escape")

@@ -32,7 +32,7 @@ sys.path.insert(0, HERE)
 import desktop  # noqa: E402
 
 SKIPPED = 77
-CASE_TIMEOUT = 240
+CASE_TIMEOUT = int(os.environ.get("TALSETUP_GUI_CASE_TIMEOUT", "240"))
 
 
 class Case:
