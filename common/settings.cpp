@@ -78,6 +78,21 @@ std::string DriverManagerChoice() {
     return lower == "unixodbc" || lower == "iodbc" ? lower : value;
 }
 
+std::string FrontEndChoice() {
+    auto value = FromEnvironment("TALSETUP_FRONTEND");
+    std::string lower = value;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower == "graphical" || lower == "terminal" || lower == "none" ? lower : value;
+}
+
+std::string DesktopProgram() {
+    if (auto value = FromEnvironment("TALSETUP_DESKTOP_PROGRAM"); !value.empty()) return value;
+    return InstallDir() + "/talsetup-desktop";
+}
+
+bool DisplayReachable() { return !FromEnvironment("WAYLAND_DISPLAY").empty() || !FromEnvironment("DISPLAY").empty(); }
+
 std::string TerminalPath() {
     if (auto value = FromEnvironment("TALSETUP_TERMINAL"); !value.empty()) return value;
     return "/dev/tty";

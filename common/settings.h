@@ -31,6 +31,19 @@ std::string DriverManagerChoice();
 // Default: /dev/tty, the process's controlling terminal.
 std::string TerminalPath();
 
+// TALSETUP_FRONTEND: the front end that dialogs for a program's own window run on: "graphical"
+// (the desktop program talsetup-desktop), "terminal" or "none" (any case; returned in lower
+// case, any other value as it stands). Default: "" (chosen for the process: the graphical one
+// when WAYLAND_DISPLAY or DISPLAY is set and the desktop program starts, else the terminal).
+std::string FrontEndChoice();
+
+// TALSETUP_DESKTOP_PROGRAM: the desktop front-end program to start, for tests.
+// Default: talsetup-desktop in the folder this code was installed in.
+std::string DesktopProgram();
+
+// True when WAYLAND_DISPLAY or DISPLAY is set and not empty.
+bool DisplayReachable();
+
 // The folder of the shared object (or program) that holds this function.
 std::string InstallDir();
 

@@ -35,6 +35,13 @@ int Usage(std::optional<Verb> verb, std::string_view problem) {
 
 bool InATerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
 
+// A person at a terminal answers the dialogs there, whatever display the session can reach;
+// TALSETUP_FRONTEND, when set, still decides.
+void KeepTheTerminalFrontEnd() {
+    const char* choice = std::getenv("TALSETUP_FRONTEND");
+    if ((choice == nullptr || *choice == '\0') && InATerminal()) setenv("TALSETUP_FRONTEND", "terminal", 1);
+}
+
 // unixODBC takes the folder of odbcinst.ini from ODBCSYSINI at its first call; iODBC names the
 // system files one by one.
 bool UseOdbcinstFolder(const std::string& folder) {
@@ -69,7 +76,10 @@ int Run(const Command& command) {
             bool dialog = command.interaction == Interaction::Dialog ||
                           (command.interaction == Interaction::Auto && InATerminal());
             if (!dialog && !command.name) return Usage(command.verb, "NAME is needed without the dialog");
-            if (dialog) SayWhenInterrupted();
+            if (dialog) {
+                SayWhenInterrupted();
+                KeepTheTerminalFrontEnd();
+            }
             return RunDsnRequest(command, dialog);
         }
         case Verb::List: return Written(RunList(command));

@@ -271,6 +271,12 @@ struct Signals {
         return G_SOURCE_REMOVE;
     }
 
+    // The letters are underlined all the time, as the templates' users know them; GTK would
+    // show them only while Alt is held.
+    static void MnemonicsShown(GObject* window, GParamSpec*, gpointer) {
+        if (!gtk_window_get_mnemonics_visible(GTK_WINDOW(window))) gtk_window_set_mnemonics_visible(GTK_WINDOW(window), TRUE);
+    }
+
     static void Realized(GtkWidget*, gpointer data) {
         auto* dialog = static_cast<DialogWindow*>(data);
         dialog->SetBusy(dialog->busy_);
@@ -297,6 +303,8 @@ DialogWindow::DialogWindow(const DialogModel& model, BaseUnits base, ActionSink 
     g_signal_connect(window_, "set-focus", G_CALLBACK(&Signals::FocusMoved), this);
     g_signal_connect_after(window_, "draw", G_CALLBACK(&Signals::Drawn), this);
     g_signal_connect(window_, "realize", G_CALLBACK(&Signals::Realized), this);
+    gtk_window_set_mnemonics_visible(window_, TRUE);
+    g_signal_connect(window_, "notify::mnemonics-visible", G_CALLBACK(&Signals::MnemonicsShown), nullptr);
     Build();
 }
 

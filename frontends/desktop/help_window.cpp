@@ -16,6 +16,12 @@ void HelpWindow::CloseClicked(GtkButton*, gpointer data) {
     if (self->window_ != nullptr) gtk_widget_destroy(GTK_WIDGET(self->window_));
 }
 
+gboolean HelpWindow::KeyPressed(GtkWidget*, GdkEventKey* event, gpointer data) {
+    if (event->keyval != GDK_KEY_Escape) return FALSE;
+    CloseClicked(nullptr, data);
+    return TRUE;
+}
+
 void HelpWindow::Show(GtkWindow* beside, std::string_view title, std::string_view text, std::string_view keys) {
     if (window_ == nullptr) {
         window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
@@ -43,6 +49,7 @@ void HelpWindow::Show(GtkWindow* beside, std::string_view title, std::string_vie
         gtk_box_pack_start(GTK_BOX(layout), close, FALSE, FALSE, 0);
         gtk_container_add(GTK_CONTAINER(window_), layout);
         g_signal_connect(window_, "destroy", G_CALLBACK(&Destroyed), this);
+        g_signal_connect(window_, "key-press-event", G_CALLBACK(&KeyPressed), this);
         // A group of its own, so that the modal dialogs beside it leave it working.
         GtkWindowGroup* group = gtk_window_group_new();
         gtk_window_group_add_window(group, window_);

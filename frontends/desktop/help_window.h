@@ -24,6 +24,7 @@ public:
 private:
     static void Destroyed(GtkWidget* widget, gpointer data);
     static void CloseClicked(GtkButton* button, gpointer data);
+    static gboolean KeyPressed(GtkWidget* widget, GdkEventKey* event, gpointer data);
 
     std::function<void()> closed_;
     GtkWindow* window_ = nullptr;

@@ -53,6 +53,10 @@ void Responded(GtkDialog* dialog, gint response, gpointer data) {
     if (answered) answered(answer);
 }
 
+// GtkDialog destroys a window closed without a button once it has answered; the box goes only
+// when Responded lets it, so that no question ever goes unanswered.
+gboolean KeepOpen(GtkWidget*, GdkEvent*, gpointer) { return TRUE; }
+
 }  // namespace
 
 std::span<const int> MessageBoxButtons(std::uint32_t flags) {
@@ -93,6 +97,7 @@ void ShowMessageBox(GtkWindow* parent, std::string_view text, std::string_view c
     auto* pending = new PendingBox{flags, std::move(answered)};
     g_signal_connect_data(box, "response", G_CALLBACK(&Responded), pending,
                           [](gpointer data, GClosure*) { delete static_cast<PendingBox*>(data); }, GConnectFlags{});
+    g_signal_connect(box, "delete-event", G_CALLBACK(&KeepOpen), nullptr);
     gtk_widget_show_all(box);
 }
 

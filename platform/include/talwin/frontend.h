@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,6 +51,13 @@ struct HelpRequest {
 //                  last; where there is none, as NextControl.
 enum class LabelMnemonics { NextControl, ControlBeside };
 
+// Why a front end can show nothing more: the person's window went away with an error (the
+// program that showed it ended). `code` is a system error code, `text` what the user reads.
+struct FrontEndFailure {
+    DWORD code = 0;
+    std::string text;
+};
+
 class FrontEnd {
 public:
     virtual ~FrontEnd() = default;
@@ -66,6 +74,10 @@ public:
     // (talwin/user_input.h). Returns false when no input will ever come; the modal loop then
     // ends the dialog with IDCANCEL.
     virtual bool WaitForInput(HWND dialog) { (void)dialog; return false; }
+    // Set once the front end has failed. A dialog whose input stops because of it ends with -1
+    // from DialogBoxParamA (as one that could not be made), the failure then being the thread's
+    // last error, with its text.
+    virtual std::optional<FrontEndFailure> Failure() const { return std::nullopt; }
 
     virtual FolderBrowserAnswer BrowseForFolder(const FolderBrowserRequest& request) {
         (void)request;

@@ -23,6 +23,8 @@
 #include <variant>
 #include <vector>
 
+#pragma GCC visibility push(hidden)
+
 namespace talwin::wire {
 
 inline constexpr std::uint32_t kProtocolVersion = 1;
@@ -270,3 +272,5 @@ private:
 };
 
 }  // namespace talwin::wire
+
+#pragma GCC visibility pop

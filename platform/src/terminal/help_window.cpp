@@ -5,18 +5,32 @@
 #include "widgets.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace talterm {
+namespace {
+
+// How to work a dialog with the keyboard and the mouse, shown after every topic.
+constexpr std::wstring_view kKeyboard =
+    L"Keys: Tab and Shift+Tab go from control to control. The arrows move within a group of "
+    L"radio buttons and within a list. Space checks a box, selects an entry of a list, opens a "
+    L"drop-down list or presses a button. Enter presses the default button (marked \u00AB \u00BB), "
+    L"Esc cancels. Alt and an underlined letter work the control of that letter; where no edit "
+    L"box has the focus, the letter alone does. F1 shows this help. The mouse clicks, where the "
+    L"terminal passes it on. A dialog larger than the terminal moves to keep the control with "
+    L"the focus in sight.";
+
+}  // namespace
 
 HelpWindow::HelpWindow(const talwin::HelpRequest& request) {
-    if (auto topic = FindHelpTopic(request.file, static_cast<unsigned long>(request.data));
+    if (auto topic = talwin::help::FindHelpTopic(request.file, static_cast<unsigned long>(request.data));
         topic && request.command == HELP_CONTEXT) {
         title_ = L"Help: " + std::wstring(topic->title);
-        text_ = std::wstring(topic->text) + L"\n\n" + std::wstring(KeyboardHelp());
+        text_ = std::wstring(topic->text) + L"\n\n" + std::wstring(kKeyboard);
     } else {
         title_ = L"Help";
         text_ = L"There is no help topic " + std::to_wstring(request.data) + L" in \"" +
-                ToWide(request.file) + L"\".\n\n" + std::wstring(KeyboardHelp());
+                ToWide(request.file) + L"\".\n\n" + std::wstring(kKeyboard);
     }
 }
 

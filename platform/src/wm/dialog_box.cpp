@@ -4,6 +4,9 @@
 
 #include <talwin/frontend.h>
 
+#include <optional>
+
+#include "../last_error_text.h"
 #include "../module_resources.h"
 #include "dialog_builder.h"
 #include "focus.h"
@@ -83,11 +86,14 @@ INT_PTR RunModal(DialogWindow& dialog, FrontEnd& frontEnd, HWND owner, LPARAM in
         Activate(dialog);
         frontEnd.DialogOpened(dialog.Handle());
     }
+    std::optional<FrontEndFailure> failure;
     while (dialog.Alive() && !dialog.ended) {
         if (!frontEnd.WaitForInput(dialog.Handle()) && dialog.Alive() && !dialog.ended) {
-            // No input will ever come: the dialog ends as if cancelled.
+            // No input will ever come: the dialog ends as if cancelled, or, where the person's
+            // window went away with an error, as a dialog that could not be shown.
             dialog.ended = true;
-            dialog.result = IDCANCEL;
+            failure = frontEnd.Failure();
+            dialog.result = failure ? -1 : IDCANCEL;
         }
     }
     INT_PTR result = dialog.result;
@@ -101,6 +107,8 @@ INT_PTR RunModal(DialogWindow& dialog, FrontEnd& frontEnd, HWND owner, LPARAM in
     }
     frontEnd.DialogEnded(handle, result);
     DestroyWindowTree(handle);
+    // Last, so that nothing the dialog did on its way out hides it.
+    if (failure) SetLastErrorWithText(failure->code, failure->text);
     return result;
 }
 

@@ -1,11 +1,11 @@
-// The topics of the help file "Talsetup.hlp" as the terminal front end shows them: one for
-// each dialog that asks for help, by the context number the dialog passes.
+// The topics of the help file "Talsetup.hlp" as the front ends show them: one for each dialog
+// that asks for help, by the context number the dialog passes.
 #pragma once
 
 #include <optional>
 #include <string_view>
 
-namespace talterm {
+namespace talwin::help {
 
 struct HelpTopic {
     std::wstring_view title;
@@ -16,7 +16,4 @@ struct HelpTopic {
 // with or without a folder); nullopt when the file or the context is not ours.
 std::optional<HelpTopic> FindHelpTopic(std::string_view file, unsigned long context);
 
-// How to work a dialog with the keyboard and the mouse, shown after every topic.
-std::wstring_view KeyboardHelp();
-
-}  // namespace talterm
+}  // namespace talwin::help

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-namespace talterm {
+namespace talwin::help {
 namespace {
 
 struct Entry {
@@ -62,15 +62,6 @@ constexpr std::array kTopics{
               L"is shown and you can change the input and try again."}},
 };
 
-constexpr std::wstring_view kKeyboard =
-    L"Keys: Tab and Shift+Tab go from control to control. The arrows move within a group of "
-    L"radio buttons and within a list. Space checks a box, selects an entry of a list, opens a "
-    L"drop-down list or presses a button. Enter presses the default button (marked \u00AB \u00BB), "
-    L"Esc cancels. Alt and an underlined letter work the control of that letter; where no edit "
-    L"box has the focus, the letter alone does. F1 shows this help. The mouse clicks, where the "
-    L"terminal passes it on. A dialog larger than the terminal moves to keep the control with "
-    L"the focus in sight.";
-
 std::string_view BaseName(std::string_view file) {
     size_t slash = file.find_last_of("\\/");
     return slash == std::string_view::npos ? file : file.substr(slash + 1);
@@ -86,6 +77,4 @@ std::optional<HelpTopic> FindHelpTopic(std::string_view file, unsigned long cont
     return std::nullopt;
 }
 
-std::wstring_view KeyboardHelp() { return kKeyboard; }
-
-}  // namespace talterm
+}  // namespace talwin::help
