@@ -9,6 +9,7 @@ import subprocess
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 DEFAULT_WAIT = float(os.environ.get("TALSETUP_GUI_WAIT", "20"))
 
@@ -84,9 +85,14 @@ def _matches(node, wanted_role, wanted_name):
 
 
 def until(what, probe, seconds=DEFAULT_WAIT):
+    """Polls the probe until it answers; a control that went away while it was asked (the front
+    end redraws a window's controls as the dialog changes) is asked again."""
     deadline = time.monotonic() + seconds
     while True:
-        found = probe()
+        try:
+            found = probe()
+        except GLib.GError:
+            found = None
         if found:
             return found
         if time.monotonic() > deadline:
@@ -113,6 +119,13 @@ def wait_window(title, seconds=DEFAULT_WAIT):
 def wait_window_gone(title, seconds=DEFAULT_WAIT):
     until(f'the window "{title}" to close',
           lambda: not any(_matches(w, WINDOW_ROLES, title) and showing(w) for w in windows()), seconds)
+
+
+def toplevel(node):
+    """The window a control is in."""
+    while node is not None and role(node) not in WINDOW_ROLES:
+        node = node.parent
+    return node
 
 
 def window_titles():
@@ -234,6 +247,7 @@ def wait_text(node, expected, seconds=DEFAULT_WAIT):
 def choose(combo, entry):
     """Opens the drop-down list and clicks its entry; where the list cannot be seen on the
     screen, chooses the entry through the box's selection."""
+    window, label = toplevel(combo), name(combo)
     click(combo)
     try:
         item = find(combo, ("menu item", "list item", "table cell"), entry, seconds=3)
@@ -246,20 +260,37 @@ def choose(combo, entry):
     except NotFound:
         keys("Escape")
         select_child(combo, entry)
-    until(f"{entry!r} chosen in {name(combo)!r}", lambda: label_text(chosen(combo)) == label_text(entry), 5)
+    until(f"{entry!r} chosen in {label!r}",
+          lambda: label_text(chosen(find(window, role(combo) or "combo box", label, 1))) == label_text(entry), 5)
+
+
+def _selected_names(node, depth=0):
+    try:
+        selection = node.querySelection()
+    except Exception:
+        return []
+    names = []
+    for index in range(selection.nSelectedChildren):
+        child = selection.getSelectedChild(index)
+        if child is None:
+            continue
+        if role(child) == "menu" and depth < 2:
+            names += _selected_names(child, depth + 1)
+        elif name(child):
+            names.append(name(child))
+    return names
 
 
 def chosen(combo):
-    """What a drop-down list shows as chosen."""
-    try:
-        selection = combo.querySelection()
-        for index in range(selection.nSelectedChildren):
-            child = selection.getSelectedChild(index)
-            if child is not None:
-                return name(child)
-    except Exception:
-        pass
-    return name(combo)
+    """What a drop-down list shows as chosen: the entry its selection holds (a list whose
+    accessible name is its label's says nothing of its entry in the name)."""
+    names = _selected_names(combo)
+    if names:
+        return names[0]
+    for node in walk(combo, 3):
+        if role(node) in ("menu item", "list item") and has_state(node, pyatspi.STATE_SELECTED):
+            return name(node)
+    return ""
 
 
 def select_child(container, entry):

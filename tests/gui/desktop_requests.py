@@ -2,6 +2,7 @@
 case works the dialogs, and what it said when the request came back."""
 
 import os
+import re
 import subprocess
 
 import atspi_user as user
@@ -13,7 +14,8 @@ class Outcome:
         self.text = text
         self.result = None
         self.errors = []          # (code, text), oldest first
-        self.children = None      # what the host had left of child processes
+        self.children = None      # how many child processes the host had left
+        self.child_list = []      # and which: (pid, state, name)
         self.alive = False
         for line in text.splitlines():
             if line.startswith("result "):
@@ -23,8 +25,15 @@ class Outcome:
                 self.errors.append((int(code), (words[0] if words else "").replace("\\n", "\n")))
             elif line.startswith("children "):
                 self.children = int(line.split()[1])
+                self.child_list = [tuple(item.split(" ", 2)) for item in re.findall(r"\[([^\]]*)\]", line)]
             elif line == "host alive":
                 self.alive = True
+
+    def only_the_kept_front_end(self):
+        """The host has no child but the desktop program, which it keeps for its next dialog
+        (its name cut to the kernel's 15 characters), and no zombie."""
+        return all(name == "talsetup-desktop"[:15] and state != "Z" for _, state, name in self.child_list) and \
+            len(self.child_list) <= 1
 
     def __repr__(self):
         return f"the host said:\n{self.text}"
