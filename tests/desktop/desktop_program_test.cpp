@@ -177,6 +177,28 @@ TEST_F(DesktopProgramTest, DialogKeysGoToTheHostAsActions) {
     EXPECT_EQ(letter->key, 'i');
 }
 
+// A letter typed right after Tab goes where the host puts the focus, not where it was.
+TEST_F(DesktopProgramTest, KeysTypedAheadReachTheControlTheHostFocuses) {
+    ShowProbe();
+    wire::Dialog onCheck = ProbeDialog();
+    onCheck.focus = kCheck;
+    peer_->Send(onCheck);
+    std::this_thread::sleep_for(300ms);
+    input_->Key(XK_Tab);
+    input_->Key(XK_a);
+    auto tab = NextAction(true);
+    ASSERT_TRUE(tab.has_value());
+    EXPECT_EQ(tab->kind, wire::ActionKind::PressTab);
+    // The host takes its time, then moves the focus to the edit box.
+    std::this_thread::sleep_for(100ms);
+    peer_->Send(ProbeDialog());
+    auto typed = NextAction(true);
+    ASSERT_TRUE(typed.has_value());
+    EXPECT_EQ(typed->kind, wire::ActionKind::EditText);
+    EXPECT_EQ(typed->control, kEdit);
+    EXPECT_EQ(typed->text, "a");
+}
+
 // Each change of an edit box sends its whole text; its limit counts bytes and stops typing.
 TEST_F(DesktopProgramTest, TypingSendsTheWholeTextUpToTheLimit) {
     ShowProbe();
