@@ -78,15 +78,16 @@ keys "Create Database - Help" Escape
 keys "Create Database" Escape
 "$x" gone "Create Database"
 # A name the library refuses: its message box.
-"$x" focus "$setup"
-"$x" key alt+s
+keys "$setup" alt+s
 "$x" type "[Demo]"
+sleep 0.3
 "$x" key Return
 shot "$setup" message-box-error
 keys "$setup" Return
 # A connection test that succeeds: the box that informs.
-"$x" key alt+s
+keys "$setup" alt+s
 "$x" type "Kestrine Demo"
+sleep 0.3
 "$x" key alt+t
 shot "Test Connection" message-box-information
 keys "Test Connection" Return

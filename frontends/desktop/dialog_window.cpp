@@ -423,13 +423,22 @@ DialogWindow::ControlWidget* DialogWindow::ControlOf(GtkWidget* widget) {
     return nullptr;
 }
 
+// The widget a control is drawn with, and what of its style that widget cannot change later;
+// the rest (text, check, enabled, shown, which push button is the default) is updated in place.
+bool SameWidget(const ControlModel& a, const ControlModel& b) {
+    auto widgetOf = [](ControlKind kind) { return kind == ControlKind::DefaultPushButton ? ControlKind::PushButton : kind; };
+    if (a.handle != b.handle || a.units != b.units || widgetOf(a.kind) != widgetOf(b.kind)) return false;
+    switch (a.kind) {
+    case ControlKind::Edit: return (a.style & (kEditPassword | kEditReadOnly)) == (b.style & (kEditPassword | kEditReadOnly));
+    case ControlKind::Static: return (a.style & 0x3) == (b.style & 0x3);
+    default: return true;
+    }
+}
+
 bool DialogWindow::SameShape(const DialogModel& model) const {
     if (model.controls.size() != model_.controls.size()) return false;
-    for (std::size_t i = 0; i < model.controls.size(); ++i) {
-        const ControlModel& a = model.controls[i];
-        const ControlModel& b = model_.controls[i];
-        if (a.handle != b.handle || a.kind != b.kind || a.units != b.units || a.style != b.style) return false;
-    }
+    for (std::size_t i = 0; i < model.controls.size(); ++i)
+        if (!SameWidget(model.controls[i], model_.controls[i])) return false;
     return true;
 }
 

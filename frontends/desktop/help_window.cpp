@@ -88,6 +88,12 @@ void HelpWindow::Show(GtkWindow* beside, std::string_view title, std::string_vie
         gtk_text_buffer_insert(buffer_, &end, "\n\n", 2);
         gtk_text_buffer_insert_with_tags_by_name(buffer_, &end, keys.data(), static_cast<gint>(keys.size()), "keys", nullptr);
     }
+    gtk_widget_realize(GTK_WIDGET(window_));
+    // A window of an application of its own for the window manager, as the help viewer is on
+    // the home system, so that the modal dialogs (kept above their own application's windows)
+    // do not cover it.
+    GdkWindow* own = gtk_widget_get_window(GTK_WIDGET(window_));
+    gdk_window_set_group(own, own);
     gtk_widget_show_all(GTK_WIDGET(window_));
     gtk_window_present(window_);
 }

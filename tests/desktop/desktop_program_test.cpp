@@ -177,6 +177,34 @@ TEST_F(DesktopProgramTest, DialogKeysGoToTheHostAsActions) {
     EXPECT_EQ(letter->key, 'i');
 }
 
+// A view that only enables a button or moves the default changes the widgets in place: the
+// edit box keeps its text, its caret and the focus while the user types on.
+TEST_F(DesktopProgramTest, ViewsUpdateTheWindowInPlace) {
+    ShowProbe();
+    input_->Type("a");
+    auto first = NextAction(true);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->text, "a");
+    wire::Dialog changed = ProbeDialog();
+    changed.controls[0].text = "a";
+    constexpr std::uint32_t kDisabled = 0x08000000;
+    changed.controls[6].enabled = false;
+    changed.controls[6].style |= kDisabled;
+    changed.controls[6].kind = wire::ControlKind::PushButton;
+    changed.controls[7].kind = wire::ControlKind::DefaultPushButton;
+    changed.controls[7].style |= 1;
+    changed.enterButton = kCancel;
+    changed.controls[2].check = 1;
+    changed.controls[1].text = "N&ame:";
+    peer_->Send(changed);
+    std::this_thread::sleep_for(300ms);
+    input_->Type("b");
+    auto second = NextAction(true);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->kind, wire::ActionKind::EditText);
+    EXPECT_EQ(second->text, "ab");
+}
+
 // A letter typed right after Tab goes where the host puts the focus, not where it was.
 TEST_F(DesktopProgramTest, KeysTypedAheadReachTheControlTheHostFocuses) {
     ShowProbe();
