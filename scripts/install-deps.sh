@@ -13,8 +13,8 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config unixodbc unixodbc-dev odbcinst libsqlite3-dev sqlite3 python3
           libncurses-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
           python3-pyodbc tmux libiodbc2 libsqliteodbc
-          libgtk-3-dev xvfb xauth x11-apps imagemagick dbus at-spi2-core python3-pyatspi xdotool
-          libatk-adaptor)
+          libgtk-3-dev xvfb xauth x11-apps imagemagick openbox dbus at-spi2-core python3-pyatspi
+          xdotool libatk-adaptor)
 # iodbctest comes in the package iodbc, which newer releases no longer ship: the test that runs
 # it is skipped there.
 optional=(iodbc)

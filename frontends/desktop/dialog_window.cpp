@@ -59,6 +59,30 @@ std::size_t FittingBytes(const char* text, std::size_t length, std::size_t room)
     return static_cast<std::size_t>(end - text);
 }
 
+// The text's width in the label's font, in pixels.
+int NaturalWidth(GtkLabel* label) {
+    PangoLayout* layout = gtk_widget_create_pango_layout(GTK_WIDGET(label), gtk_label_get_text(label));
+    int natural = 0;
+    pango_layout_get_pixel_size(layout, &natural, nullptr);
+    g_object_unref(layout);
+    return natural;
+}
+
+// Where a one-line label may end: the desktop's font is rarely as narrow as the one the
+// templates were laid out in, so a label may run on into the empty room after it on its line,
+// up to the next control (or the dialog's edge), and is cut with an ellipsis beyond that.
+int LabelRoom(const DialogModel& dialog, std::size_t label, BaseUnits base, int clientWidth) {
+    const Rect& box = dialog.controls[label].units;
+    int room = clientWidth;
+    for (std::size_t i = 0; i < dialog.controls.size(); ++i) {
+        const Rect& other = dialog.controls[i].units;
+        if (i == label || !dialog.controls[i].visible || other.left < box.right) continue;
+        if (other.top >= box.bottom || box.top >= other.bottom) continue;
+        room = std::min(room, UnitsToPixels(other, base).left);
+    }
+    return room - UnitsToPixels(box, base).left - 2;
+}
+
 }  // namespace
 
 // The GTK signal handlers, with access to the window's insides.
@@ -200,6 +224,10 @@ struct Signals {
 
     static gboolean KeyPressed(GtkWidget*, GdkEventKey* event, gpointer data) {
         auto* dialog = static_cast<DialogWindow*>(data);
+        if (dialog->holding_) {
+            dialog->heldKeys_.push_back(gdk_event_copy(reinterpret_cast<GdkEvent*>(event)));
+            return TRUE;
+        }
         const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
         const bool shift = (modifiers & GDK_SHIFT_MASK) != 0;
         const ControlModel* focused = dialog->FocusedModel();
@@ -209,14 +237,17 @@ struct Signals {
         case GDK_KEY_ISO_Left_Tab:
             if ((modifiers & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) != 0) return FALSE;
             dialog->SendSimple(ActionKind::PressTab, shift || event->keyval == GDK_KEY_ISO_Left_Tab);
+            dialog->HoldKeys();
             return TRUE;
         case GDK_KEY_Return:
         case GDK_KEY_KP_Enter:
         case GDK_KEY_ISO_Enter:
             dialog->SendSimple(ActionKind::PressEnter);
+            dialog->HoldKeys();
             return TRUE;
         case GDK_KEY_Escape:
             dialog->SendSimple(ActionKind::PressEscape);
+            dialog->HoldKeys();
             return TRUE;
         case GDK_KEY_F1:
             dialog->SendSimple(ActionKind::PressHelp);
@@ -233,6 +264,7 @@ struct Signals {
             if (modifiers != 0) return FALSE;
             dialog->SendSimple(ActionKind::PressArrow, event->keyval == GDK_KEY_Up || event->keyval == GDK_KEY_Left ||
                                                            event->keyval == GDK_KEY_KP_Up || event->keyval == GDK_KEY_KP_Left);
+            dialog->HoldKeys();
             return TRUE;
         default:
             break;
@@ -245,6 +277,7 @@ struct Signals {
         bool onButton = modifiers == 0 && focused != nullptr && IsButtonKind(focused->kind);
         if (!alt && !onButton) return FALSE;
         dialog->SendSimple(ActionKind::PressMnemonic, false, key);
+        dialog->HoldKeys();
         return TRUE;
     }
 
@@ -282,6 +315,13 @@ struct Signals {
         dialog->SetBusy(dialog->busy_);
     }
 
+    static gboolean HoldExpired(gpointer data) {
+        auto* dialog = static_cast<DialogWindow*>(data);
+        dialog->holdTimeout_ = 0;
+        dialog->ReleaseKeys();
+        return G_SOURCE_REMOVE;
+    }
+
     static gboolean Resync(gpointer data) {
         auto* dialog = static_cast<DialogWindow*>(data);
         dialog->resync_ = 0;
@@ -310,6 +350,8 @@ DialogWindow::DialogWindow(const DialogModel& model, BaseUnits base, ActionSink 
 
 DialogWindow::~DialogWindow() {
     if (resync_ != 0) g_source_remove(resync_);
+    if (holdTimeout_ != 0) g_source_remove(holdTimeout_);
+    for (GdkEvent* event : heldKeys_) gdk_event_free(event);
     g_idle_remove_by_data(this);
     SyncScope scope(syncing_);
     for (auto& control : controls_) {
@@ -336,6 +378,31 @@ void DialogWindow::SendSimple(ActionKind kind, bool backwards, std::uint8_t key)
     Send(std::move(action));
 }
 
+// A key whose action changes nothing the user sees brings no view: the keys held behind it go
+// on after this long.
+constexpr guint kLongestHoldMs = 250;
+
+void DialogWindow::HoldKeys() {
+    holding_ = true;
+    if (holdTimeout_ != 0) g_source_remove(holdTimeout_);
+    holdTimeout_ = g_timeout_add(kLongestHoldMs, &Signals::HoldExpired, this);
+}
+
+void DialogWindow::ReleaseKeys() {
+    holding_ = false;
+    if (holdTimeout_ != 0) {
+        g_source_remove(holdTimeout_);
+        holdTimeout_ = 0;
+    }
+    // Each key as if it came now; one that moves the focus holds the rest again.
+    while (!heldKeys_.empty() && !holding_) {
+        GdkEvent* event = heldKeys_.front();
+        heldKeys_.pop_front();
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    }
+}
+
 void DialogWindow::ScheduleResync() {
     if (resync_ == 0) resync_ = g_idle_add(&Signals::Resync, this);
 }
@@ -356,13 +423,22 @@ DialogWindow::ControlWidget* DialogWindow::ControlOf(GtkWidget* widget) {
     return nullptr;
 }
 
+// The widget a control is drawn with, and what of its style that widget cannot change later;
+// the rest (text, check, enabled, shown, which push button is the default) is updated in place.
+bool SameWidget(const ControlModel& a, const ControlModel& b) {
+    auto widgetOf = [](ControlKind kind) { return kind == ControlKind::DefaultPushButton ? ControlKind::PushButton : kind; };
+    if (a.handle != b.handle || a.units != b.units || widgetOf(a.kind) != widgetOf(b.kind)) return false;
+    switch (a.kind) {
+    case ControlKind::Edit: return (a.style & (kEditPassword | kEditReadOnly)) == (b.style & (kEditPassword | kEditReadOnly));
+    case ControlKind::Static: return (a.style & 0x3) == (b.style & 0x3);
+    default: return true;
+    }
+}
+
 bool DialogWindow::SameShape(const DialogModel& model) const {
     if (model.controls.size() != model_.controls.size()) return false;
-    for (std::size_t i = 0; i < model.controls.size(); ++i) {
-        const ControlModel& a = model.controls[i];
-        const ControlModel& b = model_.controls[i];
-        if (a.handle != b.handle || a.kind != b.kind || a.units != b.units || a.style != b.style) return false;
-    }
+    for (std::size_t i = 0; i < model.controls.size(); ++i)
+        if (!SameWidget(model.controls[i], model_.controls[i])) return false;
     return true;
 }
 
@@ -452,8 +528,15 @@ void DialogWindow::Build() {
             float xalign = (model.style & 0x3) == kStaticRight ? 1.0f : (model.style & 0x3) == kStaticCentre ? 0.5f : 0.0f;
             gtk_label_set_xalign(GTK_LABEL(widget), xalign);
             gtk_label_set_yalign(GTK_LABEL(widget), 0.0f);
-            gtk_label_set_line_wrap(GTK_LABEL(widget), TRUE);
-            gtk_label_set_max_width_chars(GTK_LABEL(widget), 1);
+            // A label of one line in the template stays on one line; taller ones wrap.
+            if (Height(model.units) >= 16) {
+                gtk_label_set_line_wrap(GTK_LABEL(widget), TRUE);
+                gtk_label_set_max_width_chars(GTK_LABEL(widget), 1);
+            } else {
+                gtk_label_set_ellipsize(GTK_LABEL(widget), PANGO_ELLIPSIZE_END);
+                width = std::max(width, std::min(NaturalWidth(GTK_LABEL(widget)),
+                                                 LabelRoom(model_, i, base_, Width(model_.client) * base_.x)));
+            }
             labels[i] = widget;
             break;
         }
@@ -529,6 +612,7 @@ void DialogWindow::Update(const DialogModel& model) {
     } else {
         Sync();
     }
+    if (holding_) ReleaseKeys();
 }
 
 void DialogWindow::Sync() {

@@ -9,6 +9,7 @@
 
 #include <gtk/gtk.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -52,6 +53,10 @@ private:
     const ControlModel* FocusedModel() const;
     ControlWidget* ControlOf(GtkWidget* widget);
     bool SameShape(const DialogModel& model) const;
+    // Keys typed after one that moves the focus wait for the host's next view, so that they
+    // reach the control the host gave the focus to, as typing ahead does on the home system.
+    void HoldKeys();
+    void ReleaseKeys();
 
     DialogModel model_;
     BaseUnits base_;
@@ -66,6 +71,9 @@ private:
     bool drawn_ = false;
     guint resync_ = 0;
     std::function<void()> firstFrame_;
+    std::deque<GdkEvent*> heldKeys_;
+    bool holding_ = false;
+    guint holdTimeout_ = 0;
 };
 
 }  // namespace desktop

@@ -38,7 +38,10 @@ void ShowFolderChooser(GtkWindow* parent, std::string_view title, std::string_vi
     gtk_dialog_set_default_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
     gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(chooser), TRUE);
     gtk_file_chooser_set_create_folders(GTK_FILE_CHOOSER(chooser), TRUE);
-    if (!startFolder.empty()) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), std::string(startFolder).c_str());
+    gtk_window_set_default_size(GTK_WINDOW(chooser), 720, 480);
+    // With no folder to start in it opens at home, not wherever the host happens to run.
+    std::string start = startFolder.empty() ? std::string(g_get_home_dir()) : std::string(startFolder);
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), start.c_str());
 
     auto* pending = new PendingChooser{std::move(answered)};
     g_signal_connect_data(chooser, "response", G_CALLBACK(&Responded), pending,

@@ -1,5 +1,6 @@
 #include "help_window.h"
 
+#include <algorithm>
 #include <string>
 
 namespace desktop {
@@ -27,6 +28,7 @@ void HelpWindow::Show(GtkWindow* beside, std::string_view title, std::string_vie
         window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
         gtk_window_set_default_size(window_, 520, 420);
         gtk_window_set_type_hint(window_, GDK_WINDOW_TYPE_HINT_NORMAL);
+        gtk_window_set_keep_above(window_, TRUE);
         GtkWidget* layout = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
         gtk_container_set_border_width(GTK_CONTAINER(layout), 8);
         GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
@@ -60,10 +62,18 @@ void HelpWindow::Show(GtkWindow* beside, std::string_view title, std::string_vie
     gtk_window_set_title(window_, caption.c_str());
     if (beside != nullptr && !gtk_widget_get_visible(GTK_WIDGET(window_))) {
         gtk_window_set_position(window_, GTK_WIN_POS_NONE);
-        int x = 0, y = 0, width = 0, height = 0;
+        // Beside the dialog where the screen has room (right, else left), else at the screen's
+        // right edge; above the dialogs, which are kept above everything else.
+        int x = 0, y = 0, width = 0, height = 0, ownWidth = 0, ownHeight = 0;
         gtk_window_get_position(beside, &x, &y);
         gtk_window_get_size(beside, &width, &height);
-        gtk_window_move(window_, x + width + 16, y);
+        gtk_window_get_default_size(window_, &ownWidth, &ownHeight);
+        GdkRectangle area{0, 0, x + width + 16 + ownWidth, y + ownHeight};
+        GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(beside));
+        if (GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, x, y)) gdk_monitor_get_workarea(monitor, &area);
+        int left = x + width + 16;
+        if (left + ownWidth > area.x + area.width) left = x - 16 - ownWidth >= area.x ? x - 16 - ownWidth : area.x + area.width - ownWidth;
+        gtk_window_move(window_, std::max(area.x, left), std::max(area.y, y));
     }
 
     gtk_text_buffer_set_text(buffer_, "", 0);
@@ -78,6 +88,12 @@ void HelpWindow::Show(GtkWindow* beside, std::string_view title, std::string_vie
         gtk_text_buffer_insert(buffer_, &end, "\n\n", 2);
         gtk_text_buffer_insert_with_tags_by_name(buffer_, &end, keys.data(), static_cast<gint>(keys.size()), "keys", nullptr);
     }
+    gtk_widget_realize(GTK_WIDGET(window_));
+    // A window of an application of its own for the window manager, as the help viewer is on
+    // the home system, so that the modal dialogs (kept above their own application's windows)
+    // do not cover it.
+    GdkWindow* own = gtk_widget_get_window(GTK_WIDGET(window_));
+    gdk_window_set_group(own, own);
     gtk_widget_show_all(GTK_WIDGET(window_));
     gtk_window_present(window_);
 }

@@ -29,6 +29,29 @@ const char* ButtonLabel(int id) {
     }
 }
 
+const char* IconName(std::uint32_t flags) {
+    switch (flags & 0xF0) {
+    case 0x10: return "dialog-error";
+    case 0x20: return "dialog-question";
+    case 0x30: return "dialog-warning";
+    case 0x40: return "dialog-information";
+    default: return nullptr;
+    }
+}
+
+// GTK 3 message dialogs show no icon of their own any more; the home system's boxes do, and
+// the icon says whether the box tells of an error or asks.
+void ShowIcon(GtkMessageDialog* box, std::uint32_t flags) {
+    const char* name = IconName(flags);
+    if (name == nullptr) return;
+    GtkWidget* image = gtk_image_new_from_icon_name(name, GTK_ICON_SIZE_DIALOG);
+    gtk_widget_set_valign(image, GTK_ALIGN_START);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_message_dialog_set_image(box, image);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    gtk_widget_show(image);
+}
+
 GtkMessageType IconOf(std::uint32_t flags) {
     switch (flags & 0xF0) {
     case 0x10: return GTK_MESSAGE_ERROR;
@@ -83,6 +106,7 @@ void ShowMessageBox(GtkWindow* parent, std::string_view text, std::string_view c
     GtkWidget* box = gtk_message_dialog_new(parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), IconOf(flags),
                                             GTK_BUTTONS_NONE, "%s", message.c_str());
     gtk_window_set_title(GTK_WINDOW(box), std::string(caption).c_str());
+    ShowIcon(GTK_MESSAGE_DIALOG(box), flags);
     gtk_window_set_position(GTK_WINDOW(box), parent != nullptr ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
     gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
     auto buttons = MessageBoxButtons(flags);

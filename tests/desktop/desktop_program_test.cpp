@@ -177,6 +177,56 @@ TEST_F(DesktopProgramTest, DialogKeysGoToTheHostAsActions) {
     EXPECT_EQ(letter->key, 'i');
 }
 
+// A view that only enables a button or moves the default changes the widgets in place: the
+// edit box keeps its text, its caret and the focus while the user types on.
+TEST_F(DesktopProgramTest, ViewsUpdateTheWindowInPlace) {
+    ShowProbe();
+    input_->Type("a");
+    auto first = NextAction(true);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->text, "a");
+    wire::Dialog changed = ProbeDialog();
+    changed.controls[0].text = "a";
+    constexpr std::uint32_t kDisabled = 0x08000000;
+    changed.controls[6].enabled = false;
+    changed.controls[6].style |= kDisabled;
+    changed.controls[6].kind = wire::ControlKind::PushButton;
+    changed.controls[7].kind = wire::ControlKind::DefaultPushButton;
+    changed.controls[7].style |= 1;
+    changed.enterButton = kCancel;
+    changed.controls[2].check = 1;
+    changed.controls[1].text = "N&ame:";
+    peer_->Send(changed);
+    std::this_thread::sleep_for(300ms);
+    input_->Type("b");
+    auto second = NextAction(true);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->kind, wire::ActionKind::EditText);
+    EXPECT_EQ(second->text, "ab");
+}
+
+// A letter typed right after Tab goes where the host puts the focus, not where it was.
+TEST_F(DesktopProgramTest, KeysTypedAheadReachTheControlTheHostFocuses) {
+    ShowProbe();
+    wire::Dialog onCheck = ProbeDialog();
+    onCheck.focus = kCheck;
+    peer_->Send(onCheck);
+    std::this_thread::sleep_for(300ms);
+    input_->Key(XK_Tab);
+    input_->Key(XK_a);
+    auto tab = NextAction(true);
+    ASSERT_TRUE(tab.has_value());
+    EXPECT_EQ(tab->kind, wire::ActionKind::PressTab);
+    // The host takes its time, then moves the focus to the edit box.
+    std::this_thread::sleep_for(100ms);
+    peer_->Send(ProbeDialog());
+    auto typed = NextAction(true);
+    ASSERT_TRUE(typed.has_value());
+    EXPECT_EQ(typed->kind, wire::ActionKind::EditText);
+    EXPECT_EQ(typed->control, kEdit);
+    EXPECT_EQ(typed->text, "a");
+}
+
 // Each change of an edit box sends its whole text; its limit counts bytes and stops typing.
 TEST_F(DesktopProgramTest, TypingSendsTheWholeTextUpToTheLimit) {
     ShowProbe();

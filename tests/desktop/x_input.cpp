@@ -2,11 +2,13 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace desktoptest {
 namespace {
@@ -51,8 +53,11 @@ void XInput::Key(unsigned long keysym, std::vector<unsigned long> modifiers) {
 
 void XInput::Type(std::string_view text) {
     for (char c : text) {
-        bool upper = c >= 'A' && c <= 'Z';
-        Key(static_cast<unsigned long>(c), upper ? std::vector<unsigned long>{XK_Shift_L} : std::vector<unsigned long>{});
+        // Latin-1 keysyms are the characters' own codes; a character on a key's second level needs Shift.
+        auto keysym = static_cast<KeySym>(static_cast<unsigned char>(c));
+        KeyCode code = XKeysymToKeycode(display_, keysym);
+        bool shifted = XkbKeycodeToKeysym(display_, code, 0, 0) != keysym && XkbKeycodeToKeysym(display_, code, 0, 1) == keysym;
+        Key(keysym, shifted ? std::vector<unsigned long>{XK_Shift_L} : std::vector<unsigned long>{});
     }
 }
 
@@ -64,18 +69,28 @@ void XInput::Click(int x, int y) {
 }
 
 std::optional<ScreenWindow> XInput::FindWindow(std::string_view title) {
-    Window root = DefaultRootWindow(display_), parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
+    auto children = [this](Window parent) {
+        Window root = 0, up = 0;
+        Window* list = nullptr;
+        unsigned int count = 0;
+        std::vector<Window> result;
+        if (XQueryTree(display_, parent, &root, &up, &list, &count) != 0 && list != nullptr) result.assign(list, list + count);
+        if (list != nullptr) XFree(list);
+        return result;
+    };
+    // A top-level window, or the window inside a window manager's frame (the frame is what
+    // the screen shows, the window inside it takes the keyboard).
+    // The topmost such window: children come bottom to top.
     std::optional<ScreenWindow> found;
-    if (XQueryTree(display_, root, &root, &parent, &children, &count) == 0) return found;
-    for (unsigned int i = 0; i < count && !found; ++i) {
+    for (Window top : children(DefaultRootWindow(display_))) {
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(display_, children[i], &attributes) == 0 || attributes.map_state != IsViewable) continue;
-        if (WindowTitle(display_, children[i]) != title) continue;
-        found = ScreenWindow{children[i], attributes.x, attributes.y, attributes.width, attributes.height};
+        if (XGetWindowAttributes(display_, top, &attributes) == 0 || attributes.map_state != IsViewable) continue;
+        std::vector<Window> candidates{top};
+        for (Window child : children(top)) candidates.push_back(child);
+        for (Window candidate : candidates)
+            if (WindowTitle(display_, candidate) == title)
+                found = ScreenWindow{candidate, attributes.x, attributes.y, attributes.width, attributes.height};
     }
-    if (children != nullptr) XFree(children);
     return found;
 }
 

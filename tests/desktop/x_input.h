@@ -12,7 +12,8 @@ struct _XDisplay;
 namespace desktoptest {
 
 struct ScreenWindow {
-    unsigned long id = 0;  // the X window
+    unsigned long id = 0;  // the X window itself
+    // On the screen: the window manager's frame around it where there is one.
     int x = 0, y = 0, width = 0, height = 0;
 };
 
@@ -29,7 +30,7 @@ public:
     void Type(std::string_view text);
     // A left click at a point of the screen.
     void Click(int x, int y);
-    // The viewable top-level window with this title; waits up to `seconds`.
+    // The topmost viewable top-level window with this title; waits up to `seconds`.
     std::optional<ScreenWindow> WaitForWindow(std::string_view title, double seconds = 10);
     // True once no viewable window has this title; waits up to `seconds`.
     bool WaitForNoWindow(std::string_view title, double seconds = 10);
