@@ -5,6 +5,7 @@ test extension (xdotool), as a person's own keys and clicks arrive.
 Runs inside the desktop (DISPLAY and the accessibility bus set by desktop.py)."""
 
 import os
+import re
 import subprocess
 import time
 
@@ -126,6 +127,14 @@ def toplevel(node):
     while node is not None and role(node) not in WINDOW_ROLES:
         node = node.parent
     return node
+
+
+def x_window_titled(title):
+    """Whether a window of that title is on the screen, as the X server and the window
+    manager show it in its frame."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$"],
+                           capture_output=True, text=True, timeout=30)
+    return found.returncode == 0 and found.stdout.strip() != ""
 
 
 def window_titles():

@@ -1,5 +1,6 @@
-"""A private desktop for one test case: an Xvfb server on a free display, a D-Bus session bus
-and the accessibility bus with its registry, all started here and all stopped again, whatever
+"""A private desktop for one test case: an Xvfb server on a free display with a window manager
+(openbox, where the machine has it), a D-Bus session bus and the accessibility bus with its
+registry, all started here and all stopped again, whatever
 the case did.
 
 Every process of the desktop, and every process a case starts inside it, carries a marker in
@@ -10,6 +11,7 @@ to it. After the teardown no process with the marker may remain: `leftovers()` s
 import ctypes
 import os
 import select
+import shutil
 import signal
 import subprocess
 import time
@@ -109,6 +111,7 @@ class Desktop:
         self.env = base
         try:
             self._start_x()
+            self._start_window_manager()
             self._start_bus()
             self._start_accessibility()
         except BaseException:
@@ -144,6 +147,24 @@ class Desktop:
         os.close(read_end)
         self.display = f":{number}"
         self.env["DISPLAY"] = self.display
+
+    def _start_window_manager(self):
+        """A window manager where the machine has one, as every desktop has: it gives a new
+        window the focus and keeps a dialog above its owner."""
+        if shutil.which("openbox") is None:
+            return
+        self._spawn(["openbox", "--sm-disable"])
+        if shutil.which("xprop") is None:
+            time.sleep(1)
+            return
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            answer = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env, capture_output=True,
+                                    text=True)
+            if "window id" in answer.stdout:
+                return
+            time.sleep(0.05)
+        raise DesktopError("the window manager did not start")
 
     def _start_bus(self):
         read_end, write_end = os.pipe()

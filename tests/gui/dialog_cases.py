@@ -12,6 +12,7 @@ from desktop_requests import DesktopRequest, new_world
 from odbc_world import ENGINE_DRIVER, catalogue, run, sections
 
 USER_CANCELED = 16
+SEEDED = {"KESTRINESYSDB", "DEMODATA"}
 
 
 def skip_reason(case):
@@ -64,7 +65,8 @@ class Row:
                 out.write(user_ini)
         with open(self.world.user_ini) as before:
             self.before = before.read()
-        self.catalogue_before = catalogue(self.world.data)
+        # The engine makes its catalogue with its own two databases when first asked.
+        self.catalogue_before = set(catalogue(self.world.data)) | SEEDED
         self.request = DesktopRequest(case, self.world, request, *pairs)
         self.setup = self.request.wait_window(dialogs.SETUP)
 
@@ -136,7 +138,7 @@ def test_connects_then_cancel_stores_nothing(case):
     dialogs.fill_setup(row.setup, name="Tested", database="DEMODATA")
     dialogs.press(row.setup, "Test")
     box = box_showing("Connection successful!")
-    assert user.name(box) == "Test Connection", user.name(box)
+    assert user.x_window_titled("Test Connection"), user.window_titles()
     dialogs.answer(box, "OK")
     user.wait_window_gone("Test Connection")
     dialogs.press(row.setup, "Cancel")
