@@ -4,6 +4,7 @@ test extension (xdotool), as a person's own keys and clicks arrive.
 
 Runs inside the desktop (DISPLAY and the accessibility bus set by desktop.py)."""
 
+import contextlib
 import os
 import re
 import subprocess
@@ -104,8 +105,44 @@ def until(what, probe, seconds=DEFAULT_WAIT):
 WINDOW_ROLES = ("frame", "dialog", "window", "alert", "file chooser")
 
 
+# A program inside a call that runs a dialog of ours (iodbcadm-gtk in SQLConfigDataSource)
+# answers nothing until the call returns; every question to it would wait for AT-SPI's time
+# limit. While it is inside such a call its windows are not looked at (the bus itself says
+# which process an application is, without asking the application).
+_ignored_pids = set()
+
+
+@contextlib.contextmanager
+def not_ignoring(pid):
+    had = pid in _ignored_pids
+    _ignored_pids.discard(pid)
+    try:
+        yield
+    finally:
+        if had:
+            _ignored_pids.add(pid)
+
+
+@contextlib.contextmanager
+def ignoring(pid):
+    _ignored_pids.add(pid)
+    try:
+        yield
+    finally:
+        _ignored_pids.discard(pid)
+
+
+def _process_of(app):
+    try:
+        return app.get_process_id()
+    except Exception:
+        return None
+
+
 def windows():
     for app in _children(pyatspi.Registry.getDesktop(0)):
+        if _ignored_pids and _process_of(app) in _ignored_pids:
+            continue
         for window in _children(app):
             yield window
 
@@ -132,7 +169,11 @@ def toplevel(node):
 def x_window_titled(title):
     """Whether a window of that title is on the screen, as the X server and the window
     manager show it in its frame."""
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$"],
+    return x_window_titled_like(re.escape(title))
+
+
+def x_window_titled_like(pattern):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{pattern}$"],
                            capture_output=True, text=True, timeout=30)
     return found.returncode == 0 and found.stdout.strip() != ""
 

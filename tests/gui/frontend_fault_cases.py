@@ -52,13 +52,13 @@ def _gone(pid):
         return True
 
 
-def _expect_failure_that_says_why(outcome):
+def _expect_failure_that_says_why(outcome, what):
     assert outcome.status == 0 and outcome.alive, outcome
     assert outcome.result == 0, outcome
     assert outcome.errors, outcome
     code, text = outcome.errors[0]
     assert code == INVALID_HWND, outcome
-    assert text.strip(), outcome
+    assert f"the desktop front end {what}" in text, outcome
     assert outcome.children == 0, outcome
     print(f"installer error {code}: {text}")
 
@@ -72,7 +72,7 @@ def front_end_killed_while_the_dialog_is_up(case):
     assert len(frontends) == 1, [(pid, _command(pid)) for pid in request.children()]
     os.kill(frontends[0], signal.SIGKILL)
     outcome = request.finish()
-    _expect_failure_that_says_why(outcome)
+    _expect_failure_that_says_why(outcome, "ended (it was killed by signal 9)")
     assert open(world.user_ini).read() == before
     assert _frontends() == [], [_command(pid) for pid in _frontends()]
 
@@ -99,7 +99,7 @@ def front_end_asked_for_without_a_display(case):
                              env={"TALSETUP_FRONTEND": "graphical", "DISPLAY": ":65000", "WAYLAND_DISPLAY": ""})
     outcome = request.finish(seconds=30)
     assert outcome.status == 0 and outcome.alive and outcome.result == 0, outcome
-    assert outcome.errors and outcome.errors[0][1].strip(), outcome
+    assert outcome.errors and "the desktop front end" in outcome.errors[0][1], outcome
     assert outcome.children == 0, outcome
     print(f"installer error {outcome.errors[0][0]}: {outcome.errors[0][1]} "
           f"({time.monotonic() - started:.1f}s)")

@@ -52,18 +52,19 @@ class Administrator:
         dialogs.press(chooser, "Finish")
 
     def setup_window(self):
-        """The library's dialog, or the failure iODBC reports in its place."""
+        """The library's dialog, or the failure iODBC reports in its place. While the dialog is
+        up, iodbcadm-gtk is inside SQLConfigDataSource and answers nothing (see `busy`)."""
         def either():
-            for window in user.windows():
-                if not user.showing(window):
-                    continue
-                if user.name(window) == dialogs.SETUP:
-                    return window
-                if user.name(window).startswith("Error"):
-                    raise AssertionError("iodbcadm-gtk reported instead of the DSN Setup dialog: " +
-                                         " ".join(user.texts_in(window)))
-            return None
+            if user.x_window_titled_like("Error.*"):
+                with user.not_ignoring(self.process.pid):
+                    reported = next((w for w in user.windows() if user.name(w).startswith("Error")), None)
+                    texts = " ".join(user.texts_in(reported)) if reported is not None else "(unread)"
+                raise AssertionError(f"iodbcadm-gtk reported instead of the DSN Setup dialog: {texts}")
+            return next((w for w in user.windows() if user.name(w) == dialogs.SETUP and user.showing(w)), None)
         return user.until("the DSN Setup dialog", either)
+
+    def busy(self):
+        return user.ignoring(self.process.pid)
 
     def listed(self):
         table = user.find(self.window, "table")
@@ -80,10 +81,11 @@ class Administrator:
 def add_through_the_setup_dialog(case):
     admin = Administrator(case)
     admin.add_with_our_driver()
-    setup = admin.setup_window()
-    dialogs.fill_setup(setup, name="Desk Source", database="DEMODATA")
-    dialogs.press(setup, "OK")
-    user.wait_window_gone(dialogs.SETUP)
+    with admin.busy():
+        setup = admin.setup_window()
+        dialogs.fill_setup(setup, name="Desk Source", database="DEMODATA")
+        dialogs.press(setup, "OK")
+        user.wait_window_gone(dialogs.SETUP)
 
     stored = sections(admin.world.user_ini)
     assert stored.get("ODBC Data Sources", {}).get("Desk Source") == ENGINE_DRIVER, stored
@@ -101,10 +103,11 @@ def add_through_the_setup_dialog(case):
 def cancel_stores_nothing(case):
     admin = Administrator(case)
     admin.add_with_our_driver()
-    setup = admin.setup_window()
-    dialogs.fill_setup(setup, name="Never Stored", database="DEMODATA")
-    dialogs.press(setup, "Cancel")
-    user.wait_window_gone(dialogs.SETUP)
+    with admin.busy():
+        setup = admin.setup_window()
+        dialogs.fill_setup(setup, name="Never Stored", database="DEMODATA")
+        dialogs.press(setup, "Cancel")
+        user.wait_window_gone(dialogs.SETUP)
     # Where iODBC tells of the failed request in a box of its own, it is closed; the files stay
     # as they were either way.
     try:
