@@ -72,6 +72,23 @@ def process_line(pid):
         return f"{pid} (gone)"
 
 
+def _stat_field(pid, index):
+    """A field of /proc/PID/stat after the command's name: 0 state, 1 parent, 3 session."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return int(stat.read().rsplit(")", 1)[1].split()[index])
+    except (OSError, IndexError, ValueError):
+        return 0
+
+
+def _parent_of(pid):
+    return _stat_field(pid, 1)
+
+
+def _session_of(pid):
+    return _stat_field(pid, 3)
+
+
 def reap_children():
     while True:
         try:
@@ -210,6 +227,24 @@ class Desktop:
             reap_children()
             time.sleep(0.05)
         reap_children()
+
+    def strays(self):
+        """Processes of the desktop that none of its own servers started (and no service they
+        started): what a case left running. Its own process must have ended first. A server
+        leads a session of its own, and what it starts stays in that session or below it."""
+        servers = {process.pid for process in self._started}
+        found = []
+        for pid in marked_processes(self.marker):
+            if _session_of(pid) in servers:
+                continue
+            ancestor = pid
+            for _ in range(64):
+                if ancestor in servers or ancestor <= 1:
+                    break
+                ancestor = _parent_of(ancestor)
+            if ancestor not in servers:
+                found.append(process_line(pid))
+        return found
 
     def leftovers(self):
         return [process_line(pid) for pid in marked_processes(self.marker)]

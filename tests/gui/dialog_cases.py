@@ -127,6 +127,13 @@ def configure_shows_and_changes_what_is_stored(case):
     row = Row(case, "config", "DSN=Old", user_ini=stored)
     user.wait_text(dialogs.edit(row.setup, "Data Source Name"), "Old")
     user.wait_text(dialogs.edit(row.setup, "Description"), "Old one")
+    # Options opens on the stored mode.
+    dialogs.press(row.setup, "Options...")
+    options = user.wait_window(dialogs.OPTIONS)
+    user.until("Read Only checked", lambda: user.is_checked(user.find(options, dialogs.RADIO, "Read Only")), 5)
+    assert not user.is_checked(user.find(options, dialogs.RADIO, "Normal"))
+    dialogs.press(options, "Cancel")
+    user.wait_window_gone(dialogs.OPTIONS)
     dialogs.fill_setup(row.setup, description="New one")
     dialogs.press(row.setup, "OK")
     expect_succeeded(row.finish())

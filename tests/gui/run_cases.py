@@ -108,16 +108,31 @@ def run_one(table, name, config):
         with desktop.Desktop(os.path.join(work, "desktop")) as session:
             child_config = dict(config, work=os.path.join(work, "case"))
             os.makedirs(child_config["work"])
+            # The case's output goes to a file: a process it left behind may hold it open, and
+            # the case is over when its own process ends.
+            log_path = os.path.join(work, "case.log")
+            with open(log_path, "w") as log:
+                child = subprocess.Popen([sys.executable, os.path.abspath(__file__), "--inside", table, name,
+                                          json.dumps(child_config)], env=session.env, stdin=subprocess.DEVNULL,
+                                         stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
             try:
-                child = subprocess.run([sys.executable, os.path.abspath(__file__), "--inside", table, name,
-                                        json.dumps(child_config)], env=session.env, stdin=subprocess.DEVNULL,
-                                       capture_output=True, text=True, timeout=CASE_TIMEOUT, start_new_session=True)
-                status, output = child.returncode, child.stdout + (child.stderr if child.returncode else "")
-            except subprocess.TimeoutExpired as late:
+                status = child.wait(timeout=CASE_TIMEOUT)
+            except subprocess.TimeoutExpired:
                 status = 1
-                output = f"the case took longer than {CASE_TIMEOUT}s\n" + _text(late.stdout) + _text(late.stderr)
                 if config.get("artifacts"):
                     desktop.screenshot(session.env, os.path.join(config["artifacts"], f"{name}-timeout.png"))
+                child.kill()
+                child.wait()
+                output = f"the case took longer than {CASE_TIMEOUT}s\n"
+            with open(log_path, errors="replace") as log:
+                output += log.read()
+            # What ends with its host (the desktop program) is given a moment to go.
+            deadline = time.monotonic() + 3
+            while (strays := session.strays()) and time.monotonic() < deadline:
+                time.sleep(0.1)
+            if strays:
+                status = 1
+                output += "processes the case left running:\n  " + "\n  ".join(strays) + "\n"
         leftovers = session.leftovers()
     except desktop.DesktopError as error:
         status, output = 1, f"the desktop did not start: {error}\n"
@@ -130,12 +145,6 @@ def run_one(table, name, config):
         status = 1
         output += "processes left after the desktop was stopped:\n  " + "\n  ".join(leftovers) + "\n"
     return status, output, time.monotonic() - started
-
-
-def _text(data):
-    if data is None:
-        return ""
-    return data.decode(errors="replace") if isinstance(data, bytes) else data
 
 
 def main():
