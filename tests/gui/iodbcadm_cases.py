@@ -10,7 +10,6 @@ import subprocess
 import atspi_user as user
 import kestrine_dialogs as dialogs
 from odbc_world import ENGINE_DRIVER, OdbcWorld, run, sections
-from run_cases import Skip
 
 ADMINISTRATOR = "iODBC Data Source Administrator"
 CHOOSE_DRIVER = "Choose an ODBC Driver"

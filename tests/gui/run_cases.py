@@ -67,19 +67,12 @@ class Case:
         return path if desktop.screenshot(self.env, path) else None
 
 
-class Skip(Exception):
-    pass
-
-
 def run_inside(table, name, config):
     """The child's side: one case, in the desktop the parent started."""
     module = importlib.import_module(table)
     case = Case(config, name)
     try:
         module.CASES[name](case)
-    except Skip as reason:
-        print(f"skipped: {reason}")
-        return SKIPPED
     except BaseException:
         traceback.print_exc()
         if case.artifacts:
