@@ -27,6 +27,8 @@ if [ "${TALSETUP_WERROR:-OFF}" = ON ]; then options+=(-Werror=dev -Werror=deprec
 scripts/install-deps.sh
 # Tests never bring dialogs up on the terminal that runs them; the terminal tests use tmux.
 export TALSETUP_TERMINAL=none
+# Nor on the desktop of the session; the desktop tests start a display of their own.
+unset DISPLAY WAYLAND_DISPLAY TALSETUP_FRONTEND
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}"
 started=$SECONDS
 cmake --build "$build" -j"$jobs"

@@ -75,6 +75,11 @@ OdbcSandbox::OdbcSandbox(const std::string& engine) {
     // A test run from a terminal must never bring the dialogs up on it; the terminal tests ask
     // for it themselves.
     env_.push_back(std::make_unique<testenv::ScopedEnv>("TALSETUP_TERMINAL", "none"));
+    // Nor on the desktop of the session that runs them; the desktop tests set a display of
+    // their own after the sandbox is made.
+    env_.push_back(std::make_unique<testenv::ScopedEnv>("DISPLAY", nullptr));
+    env_.push_back(std::make_unique<testenv::ScopedEnv>("WAYLAND_DISPLAY", nullptr));
+    env_.push_back(std::make_unique<testenv::ScopedEnv>("TALSETUP_FRONTEND", nullptr));
     ForgetWhatTheInstallerRead();
 }
 

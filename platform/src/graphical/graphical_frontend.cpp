@@ -2,6 +2,7 @@
 
 #include "help_message.h"
 #include "view_snapshot.h"
+#include "wire_text.h"
 
 #include "../last_error_text.h"
 
@@ -80,11 +81,18 @@ GraphicalFrontEnd::GraphicalFrontEnd(std::unique_ptr<DesktopProcess> process)
 
 GraphicalFrontEnd::~GraphicalFrontEnd() {
     if (CurrentFrontEnd() == this) SetFrontEnd(nullptr);
-    if (!failure_) channel_.Send(wire::Quit{});
+    if (!failure_ && !finished_) channel_.Send(wire::Quit{});
     process_->Stop(std::chrono::milliseconds(1000));
 }
 
-bool GraphicalFrontEnd::Usable() { return !failure_ && process_->Running(); }
+bool GraphicalFrontEnd::Usable() { return !failure_ && !finished_ && process_->Running(); }
+
+void GraphicalFrontEnd::StopWhenIdle() {
+    if (failure_ || finished_ || questions_ > 0 || !view::ModalStack().empty()) return;
+    channel_.Send(wire::Quit{});
+    process_->Stop(std::chrono::milliseconds(1000));
+    finished_ = true;
+}
 
 void GraphicalFrontEnd::Fail(const std::string& what) {
     if (failure_) return;
@@ -93,7 +101,7 @@ void GraphicalFrontEnd::Fail(const std::string& what) {
 }
 
 bool GraphicalFrontEnd::Send(const wire::HostMessage& message) {
-    if (failure_) return false;
+    if (failure_ || finished_) return false;
     if (channel_.Send(message)) return true;
     Fail(channel_.Fault());
     return false;
@@ -146,7 +154,7 @@ void GraphicalFrontEnd::Apply(const wire::Action& action) {
         if (control != nullptr) user::Focus(control);
         break;
     case wire::ActionKind::EditText:
-        if (control != nullptr) user::EditText(control, action.text);
+        if (control != nullptr) user::EditText(control, FromWireText(action.text));
         break;
     case wire::ActionKind::Click:
         if (control != nullptr) user::Click(control);
@@ -185,6 +193,7 @@ void GraphicalFrontEnd::DialogEnded(HWND dialog, INT_PTR result) {
     Send(wire::DialogClosed{WireId(dialog), static_cast<std::int64_t>(result)});
     // The dialog under it is active again.
     viewsSent_ = false;
+    StopWhenIdle();
 }
 
 bool GraphicalFrontEnd::WaitForInput(HWND) {
@@ -204,11 +213,29 @@ bool GraphicalFrontEnd::WaitForInput(HWND) {
     }
 }
 
+// Counts a question as up for as long as it lives, and lets the program go afterwards if
+// nothing else is shown.
+class GraphicalFrontEnd::Asking {
+public:
+    explicit Asking(GraphicalFrontEnd& frontEnd) : frontEnd_(frontEnd) { ++frontEnd_.questions_; }
+    ~Asking() {
+        --frontEnd_.questions_;
+        frontEnd_.StopWhenIdle();
+    }
+    Asking(const Asking&) = delete;
+    Asking& operator=(const Asking&) = delete;
+
+private:
+    GraphicalFrontEnd& frontEnd_;
+};
+
 int GraphicalFrontEnd::ShowMessageBox(const MessageBoxRequest& request) {
+    Asking asking(*this);
     try {
         SendViews();
         std::uint32_t id = ++lastRequest_;
-        wire::MessageBoxRequest message{id, WireId(request.owner), request.text, request.caption, request.flags};
+        wire::MessageBoxRequest message{id, WireId(request.owner), ToWireText(request.text), ToWireText(request.caption),
+                                         request.flags};
         if (Send(message)) {
             while (auto answer = Next()) {
                 auto* box = std::get_if<wire::MessageBoxAnswer>(&*answer);
@@ -228,10 +255,11 @@ int GraphicalFrontEnd::ShowMessageBox(const MessageBoxRequest& request) {
 }
 
 FolderBrowserAnswer GraphicalFrontEnd::BrowseForFolder(const FolderBrowserRequest& request) {
+    Asking asking(*this);
     try {
         SendViews();
         std::uint32_t id = ++lastRequest_;
-        if (Send(wire::FolderRequest{id, WireId(request.owner), request.title, request.flags, StartingFolder()})) {
+        if (Send(wire::FolderRequest{id, WireId(request.owner), ToWireText(request.title), request.flags, StartingFolder()})) {
             while (auto answer = Next()) {
                 auto* folder = std::get_if<wire::FolderAnswer>(&*answer);
                 if (folder == nullptr || folder->request != id) continue;

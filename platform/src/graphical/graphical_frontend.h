@@ -4,7 +4,9 @@
 // out as the window view; what the user does comes back and is carried out through the window
 // manager's user-input calls. The modal loop and every dialog rule stay here.
 //
-// When the program ends, fails or sends what is not ours, the front end has failed for good:
+// The program runs while something is shown: once the last dialog or box of the process has
+// ended it is told to quit and reaped, and the next dialog starts a new one. When the program
+// ends, fails or sends what is not ours, the front end has failed for good:
 // its dialogs end as ones that could not be shown, its boxes are not shown, and the program is
 // stopped and reaped.
 #pragma once
@@ -48,11 +50,13 @@ public:
     // The window shows each label where it stands, and the templates put their labels last.
     LabelMnemonics LabelMnemonicRule() const override { return LabelMnemonics::ControlBeside; }
 
-    // False once it has failed or its program has ended.
+    // False once it has failed, its program has ended or it has been let go when idle.
     bool Usable();
     pid_t ProgramId() const { return process_ ? process_->Id() : -1; }
 
 private:
+    class Asking;
+
     explicit GraphicalFrontEnd(std::unique_ptr<DesktopProcess> process);
 
     bool Send(const wire::HostMessage& message);
@@ -64,6 +68,8 @@ private:
     void Apply(const wire::Action& action);
     // The program failed as `what` says: nothing more is shown, and the program is stopped.
     void Fail(const std::string& what);
+    // Lets the program go when nothing is shown any more.
+    void StopWhenIdle();
 
     std::unique_ptr<DesktopProcess> process_;
     WireChannel channel_;
@@ -73,6 +79,8 @@ private:
     std::uint64_t shownChanges_ = 0;
     bool viewsSent_ = false;
     std::uint32_t lastRequest_ = 0;
+    int questions_ = 0;  // message boxes and folder choosers up
+    bool finished_ = false;
 };
 
 // The text a user reads when the desktop front end failed as `what` says.

@@ -1,5 +1,7 @@
 #include "view_snapshot.h"
 
+#include "wire_text.h"
+
 #include <cstdint>
 
 namespace talwin::graphical {
@@ -34,14 +36,15 @@ wire::Control WireControl(const view::ControlView& control) {
     out.style = control.style;
     out.cells = WireRect(control.cells);
     out.units = WireRect(control.units);
-    out.text = control.text;
+    out.text = ToWireText(control.text);
     out.enabled = control.enabled;
     out.visible = control.visible;
     out.focused = control.focused;
     out.tabStop = control.tabStop;
     out.groupStart = control.groupStart;
     out.check = control.check <= 2 ? control.check : 0;
-    out.entries = control.entries;
+    out.entries.reserve(control.entries.size());
+    for (const auto& entry : control.entries) out.entries.push_back(ToWireText(entry));
     out.currentSelection = control.currentSelection;
     out.selectedItems.assign(control.selectedItems.begin(), control.selectedItems.end());
     out.multipleSelection = control.multipleSelection;
@@ -60,7 +63,7 @@ wire::Dialog Snapshot(const view::DialogView& dialog) {
     out.handle = WireId(dialog.handle);
     out.owner = view::Dialog(dialog.owner) ? WireId(dialog.owner) : 0;
     out.templateId = dialog.templateId;
-    out.title = dialog.title;
+    out.title = ToWireText(dialog.title);
     out.style = dialog.style;
     out.cells = WireRect(dialog.cells);
     out.client = WireRect(dialog.client);

@@ -35,8 +35,10 @@ inline constexpr std::size_t kMaxTextBytes = 1u << 20;
 inline constexpr std::size_t kMaxControls = 4096;
 inline constexpr std::size_t kMaxEntries = 1u << 17;
 
-// The front-end program's file name, beside libtalwin32.so; it is started with the socket on
-// this descriptor.
+// The front-end program's file name, beside libtalwin32.so. It is started as
+// "talsetup-desktop --socket=3" with the socket on descriptor 3, /dev/null as its standard
+// input and output, the host's standard error and environment, and nothing else open. It ends
+// when the socket reaches its end (the host has gone) or on Quit.
 inline constexpr std::string_view kProgramName = "talsetup-desktop";
 inline constexpr int kProgramSocketFd = 3;
 
