@@ -569,6 +569,8 @@ void DialogWindow::Build() {
             gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(widget), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
             gtk_container_add(GTK_CONTAINER(widget), tree);
             control->focusTarget = tree;
+            // A list of entries to a screen reader, as the list box is, not a table of one column.
+            atk_object_set_role(Accessible(tree), ATK_ROLE_LIST);
             break;
         }
         case ControlKind::Other:

@@ -13,11 +13,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <system_error>
 
 namespace {
+
+// "--socket=N" names the descriptor; without it the socket is on the usual one.
+int SocketDescriptor(int argc, char** argv) {
+    constexpr std::string_view kOption = "--socket=";
+    for (int i = 1; i < argc; ++i) {
+        std::string_view argument = argv[i];
+        if (argument.substr(0, kOption.size()) != kOption) continue;
+        int fd = -1;
+        std::string_view digits = argument.substr(kOption.size());
+        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), fd);
+        return error == std::errc() && end == digits.data() + digits.size() && fd >= 0 ? fd : -1;
+    }
+    return talwin::wire::kProgramSocketFd;
+}
 
 bool IsSocket(int fd) {
     struct stat status {};
@@ -32,9 +49,9 @@ int main(int argc, char** argv) {
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (::getppid() != parent) return 1;
 
-    const int socket = talwin::wire::kProgramSocketFd;
-    if (!IsSocket(socket)) {
-        std::fprintf(stderr, "talsetup-desktop: no socket on descriptor %d; the Kestrine setup library starts this program\n",
+    const int socket = SocketDescriptor(argc, argv);
+    if (socket < 0 || !IsSocket(socket)) {
+        std::fprintf(stderr, "talsetup-desktop: no socket to the host (descriptor %d); the Kestrine setup library starts this program\n",
                      socket);
         return 2;
     }
