@@ -46,6 +46,11 @@ class DesktopRequest:
         self.case = case
         self.world = world
         environment = world.env(case.env)
+        if case.preload:
+            # In a sanitizer build LeakSanitizer's own scan crashes at the exit of a host that
+            # used the desktop front end (in ScanRangeForPointers, on a range at 0x40), which
+            # would hide what the host said: its leaks are left to the other tests.
+            environment["ASAN_OPTIONS"] = "detect_leaks=0"
         environment.update(env or {})
         self.log_path = os.path.join(case.work, f"host-{request}.log")
         self.process = subprocess.Popen([case.host, request, *pairs], env=environment, stdin=subprocess.DEVNULL,
