@@ -293,6 +293,9 @@ void GraphicalFrontEnd::ShowHelp(const HelpRequest& request) {
 
 void GraphicalFrontEnd::CursorChanged(int cursorId) {
     try {
+        // The work that follows a wait cursor sends nothing until it is done: show the dialog
+        // as it now is.
+        SendViews();
         Send(wire::Cursor{cursorId});
     } catch (...) {
         Fail("could not be served (out of memory)");
