@@ -146,10 +146,21 @@ struct Signals {
         dialog.ScheduleResync();
     }
 
-    // Only the program selects rows, after the host said so.
-    static gboolean SelectionAllowed(GtkTreeSelection*, GtkTreeModel*, GtkTreePath*, gboolean, gpointer data) {
+    // Only the program selects rows, after the host said so. A click or a key is sent on by
+    // the handlers below; a selection asked for with no event of the user's behind it (a screen
+    // reader's, through the accessibility bridge) goes to the host as the same toggle.
+    static gboolean SelectionAllowed(GtkTreeSelection* selection, GtkTreeModel*, GtkTreePath* path, gboolean selected,
+                                     gpointer data) {
         auto* control = static_cast<ControlWidget*>(data);
-        return control->dialog->syncing_ > 0;
+        if (control->dialog->syncing_ > 0) return TRUE;
+        GdkEvent* event = gtk_get_current_event();
+        if (event != nullptr) {
+            gdk_event_free(event);
+            return FALSE;
+        }
+        bool multiple = gtk_tree_selection_get_mode(selection) == GTK_SELECTION_MULTIPLE;
+        if (!selected || multiple) SendToggle(*control, gtk_tree_path_get_indices(path)[0]);
+        return FALSE;
     }
 
     static int RowAt(GtkTreeView* tree, double x, double y) {
