@@ -42,9 +42,18 @@ def missing_tools():
     return missing
 
 
+_PR_SET_PDEATHSIG = 1
+
+
 def become_subreaper():
     libc = ctypes.CDLL(None, use_errno=True)
     libc.prctl(_PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+
+
+def end_with_parent():
+    """For a child about to run: it is told to end when the runner itself is killed, which no
+    teardown of ours can see (a test's time limit)."""
+    ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_PDEATHSIG, signal.SIGTERM, 0, 0, 0)
 
 
 def marked_processes(marker_value):
@@ -149,7 +158,7 @@ class Desktop:
     def _spawn(self, argv, **kwargs):
         log = open(os.path.join(self.work_dir, os.path.basename(argv[0]) + ".log"), "ab")
         process = subprocess.Popen(argv, env=self.env, stdin=subprocess.DEVNULL, stdout=kwargs.pop("stdout", log),
-                                   stderr=log, start_new_session=True, **kwargs)
+                                   stderr=log, start_new_session=True, preexec_fn=end_with_parent, **kwargs)
         log.close()
         self._started.append(process)
         return process

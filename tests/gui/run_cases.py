@@ -20,6 +20,7 @@ import importlib
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -107,7 +108,8 @@ def run_one(table, name, config):
             with open(log_path, "w") as log:
                 child = subprocess.Popen([sys.executable, os.path.abspath(__file__), "--inside", table, name,
                                           json.dumps(child_config)], env=session.env, stdin=subprocess.DEVNULL,
-                                         stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+                                         stdout=log, stderr=subprocess.STDOUT, start_new_session=True,
+                                         preexec_fn=desktop.end_with_parent)
             try:
                 status = child.wait(timeout=CASE_TIMEOUT)
             except subprocess.TimeoutExpired:
@@ -140,9 +142,16 @@ def run_one(table, name, config):
     return status, output, time.monotonic() - started
 
 
+def _stop_on_signal(number, _frame):
+    # A termination request still stops the desktop: the context managers unwind.
+    raise SystemExit(128 + number)
+
+
 def main():
     if len(sys.argv) > 1 and sys.argv[1] == "--inside":
         return run_inside(sys.argv[2], sys.argv[3], json.loads(sys.argv[4]))
+    signal.signal(signal.SIGTERM, _stop_on_signal)
+    signal.signal(signal.SIGINT, _stop_on_signal)
     parser = argparse.ArgumentParser()
     parser.add_argument("table")
     parser.add_argument("--lib-dir", required=True)
