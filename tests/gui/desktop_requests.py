@@ -1,0 +1,91 @@
+"""A request of a desktop program with a window of its own (desktop_host), running while the
+case works the dialogs, and what it said when the request came back."""
+
+import os
+import re
+import subprocess
+
+import atspi_user as user
+from odbc_world import OdbcWorld
+
+
+class Outcome:
+    def __init__(self, text):
+        self.text = text
+        self.result = None
+        self.errors = []          # (code, text), oldest first
+        self.children = None      # how many child processes the host had left
+        self.child_list = []      # and which: (pid, state, name)
+        self.alive = False
+        for line in text.splitlines():
+            if line.startswith("result "):
+                self.result = int(line.split()[1])
+            elif line.startswith("error "):
+                _, code, *words = line.split(" ", 2) + [""]
+                self.errors.append((int(code), (words[0] if words else "").replace("\\n", "\n")))
+            elif line.startswith("children "):
+                self.children = int(line.split()[1])
+                self.child_list = [tuple(item.split(" ", 2)) for item in re.findall(r"\[([^\]]*)\]", line)]
+            elif line == "host alive":
+                self.alive = True
+
+    def only_the_kept_front_end(self):
+        """The host has no child but the desktop program, which it keeps for its next dialog
+        (its name cut to the kernel's 15 characters), and no zombie."""
+        return all(name == "talsetup-desktop"[:15] and state != "Z" for _, state, name in self.child_list) and \
+            len(self.child_list) <= 1
+
+    def __repr__(self):
+        return f"the host said:\n{self.text}"
+
+
+class DesktopRequest:
+    """Starts desktop_host REQUEST PAIRS... in the world; `finish()` waits for its answer."""
+
+    def __init__(self, case, world, request, *pairs, env=None):
+        self.case = case
+        self.world = world
+        environment = world.env(case.env)
+        if case.preload:
+            # In a sanitizer build LeakSanitizer's own scan crashes at the exit of a host that
+            # used the desktop front end (in ScanRangeForPointers, on a range at 0x40), which
+            # would hide what the host said: its leaks are left to the other tests.
+            environment["ASAN_OPTIONS"] = "detect_leaks=0"
+        environment.update(env or {})
+        self.log_path = os.path.join(case.work, f"host-{request}.log")
+        self.process = subprocess.Popen([case.host, request, *pairs], env=environment, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.PIPE, stderr=open(self.log_path, "w"), text=True)
+
+    def wait_window(self, title, seconds=user.DEFAULT_WAIT):
+        """The dialog the request brought up; a request that came back without it fails the
+        case with what the host said."""
+        def probe():
+            if self.process.poll() is not None:
+                raise AssertionError(f'the request came back without the window "{title}": {self.finish()!r}')
+            return next((w for w in user.windows() if user.name(w) == title and user.showing(w)), None)
+        return user.until(f'a window "{title}"', probe, seconds)
+
+    def finish(self, seconds=60):
+        out, _ = self.process.communicate(timeout=seconds)
+        outcome = Outcome(out)
+        outcome.status = self.process.returncode
+        return outcome
+
+    def children(self):
+        """The host's child processes now, as /proc shows them."""
+        found = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/stat") as stat:
+                    fields = stat.read().rsplit(")", 1)[1].split()
+            except (OSError, IndexError):
+                continue
+            if int(fields[1]) == self.process.pid:
+                found.append(int(entry))
+        return found
+
+
+def new_world(case, engine="workstation=running\n"):
+    return OdbcWorld(case.work, case.lib_dir, engine=engine)
