@@ -108,8 +108,9 @@ static BOOL RemoveDsn(HWND hwndParent)
     return fResult;
 }
 
-/* The dialog could not be shown. A device that cannot show it (a terminal that cannot draw)
- * is named in the system's description of the error, which the user reads after ours. */
+/* The dialog could not be shown. A device that could not show it (a terminal that cannot
+ * draw, a desktop front end that ended) is named in the system's description of the error,
+ * which then stands for the reason; else nobody could be asked at all. */
 static void ReportNoDialog(DWORD dwError)
 {
     char szText[ATTR_VALUE_SIZE];
@@ -122,6 +123,7 @@ static void ReportNoDialog(DWORD dwError)
         size_t nLength = strlen(szWhy);
         while (nLength > 0 && (szWhy[nLength - 1] == '\n' || szWhy[nLength - 1] == '\r'))
             szWhy[--nLength] = '\0';
+        CopyText(szText, SETUP_ERROR_DIALOG_DEVICE, ATTR_VALUE_MAX);
         AppendText(szText, " ", ATTR_VALUE_MAX);
         AppendText(szText, szWhy, ATTR_VALUE_MAX);
     }

@@ -16,6 +16,8 @@
 #define SETUP_ERROR_CONTROL_CHARACTER "The value of %s holds a line break or another control character."
 #define SETUP_ERROR_NOT_REMOVED "The data source '%s' could not be removed."
 #define SETUP_ERROR_NO_DIALOG "The DSN Setup dialog cannot be shown: there is no one to ask through this window."
+/* Followed by what stopped the device that should have shown it (a terminal, the desktop). */
+#define SETUP_ERROR_DIALOG_DEVICE "The DSN Setup dialog cannot be shown."
 #define SETUP_ERROR_CANCELLED "The setup of the data source was cancelled."
 #define SETUP_ERROR_NOT_REPLACED "The file of data sources '%s' could not be replaced with its new contents."
 #define SETUP_ERROR_NOT_LOCKED "The file of data sources '%s' could not be locked for writing."

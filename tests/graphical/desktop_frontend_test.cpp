@@ -186,8 +186,12 @@ class DesktopFaults : public DesktopFrontEnd, public ::testing::WithParamInterfa
 TEST_P(DesktopFaults, FailTheRequestWithTheReasonAndLeaveNoProcess) {
     std::string output = Host(GetParam().steps);
     EXPECT_TRUE(Contains(output, "result 0\n")) << output;
-    EXPECT_TRUE(Contains(output, "error 3 The DSN Setup dialog cannot be shown")) << output;
-    EXPECT_TRUE(Contains(output, "the desktop front end " + std::string(GetParam().says))) << output;
+    // What went wrong is the reason, not "no one to ask", which would send the user looking
+    // for a window that was never missing.
+    EXPECT_TRUE(Contains(output, "error 3 The DSN Setup dialog cannot be shown. The window of the dialog could not be "
+                                 "shown: the desktop front end " +
+                                     std::string(GetParam().says)))
+        << output;
     EXPECT_TRUE(Contains(output, "children 0\n")) << output;
     EXPECT_FALSE(Stored("Lost"));
 }

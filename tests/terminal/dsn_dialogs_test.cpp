@@ -230,7 +230,12 @@ TEST_F(DsnDialogs, ATerminalThatCannotDrawIsNotUsed) {
         EXPECT_EQ(terminal.WaitForExit(), 1) << terminal.Screen();
         std::string screen = terminal.Screen();
         EXPECT_NE(screen.find("The DSN Setup dialog cannot be shown"), std::string::npos) << screen;
-        EXPECT_NE(screen.find(std::string("The terminal type \"") + type + "\""), std::string::npos) << screen;
+        // The terminal wraps the message at its width.
+        std::string unwrapped = screen;
+        std::erase(unwrapped, '\n');
+        EXPECT_NE(unwrapped.find(std::string("The DSN Setup dialog cannot be shown. The terminal type \"") + type + "\""),
+                  std::string::npos)
+            << screen;
         EXPECT_EQ(screen.find("cancelled"), std::string::npos) << screen;
         EXPECT_EQ(testenv::ReadFile(sandbox_.UserIni()), before);
     }
