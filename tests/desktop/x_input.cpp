@@ -35,7 +35,14 @@ void Settle(Display* display) {
 
 }  // namespace
 
-XInput::XInput(const std::string& display) { display_ = XOpenDisplay(display.c_str()); }
+// Windows come and go between a listing and a look at them: an error about one that has gone
+// is no failure (Xlib's own handler would end the whole test).
+static int IgnoreVanishedWindow(Display*, XErrorEvent*) { return 0; }
+
+XInput::XInput(const std::string& display) {
+    XSetErrorHandler(&IgnoreVanishedWindow);
+    display_ = XOpenDisplay(display.c_str());
+}
 
 XInput::~XInput() {
     if (display_ != nullptr) XCloseDisplay(display_);
