@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@ DesktopPeer::DesktopPeer(const std::string& program, const char* display) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         ::dup2(pair[1], talwin::wire::kProgramSocketFd);  // dup2 clears close-on-exec
         if (display != nullptr) {
             ::setenv("DISPLAY", display, 1);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,6 +43,8 @@ XvfbDisplay::XvfbDisplay() {
     }
     pid_ = ::fork();
     if (pid_ == 0) {
+        // A test that is killed (a timeout, a crash) takes its display with it.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         ::dup2(numbers[1], 3);
         int devnull = ::open("/dev/null", O_RDWR);
         ::dup2(devnull, 1);
