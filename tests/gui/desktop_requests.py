@@ -29,11 +29,10 @@ class Outcome:
             elif line == "host alive":
                 self.alive = True
 
-    def only_the_kept_front_end(self):
-        """The host has no child but the desktop program, which it keeps for its next dialog
-        (its name cut to the kernel's 15 characters), and no zombie."""
-        return all(name == "talsetup-desktop"[:15] and state != "Z" for _, state, name in self.child_list) and \
-            len(self.child_list) <= 1
+    def no_child_left(self):
+        """The desktop program ends with the request's last dialog: the host has no child
+        left, not even a zombie."""
+        return self.child_list == []
 
     def __repr__(self):
         return f"the host said:\n{self.text}"

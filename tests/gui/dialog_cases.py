@@ -23,13 +23,13 @@ def skip_reason(case):
 
 def expect_succeeded(outcome):
     assert outcome.result == 1 and outcome.errors == [], outcome
-    assert outcome.only_the_kept_front_end(), outcome
+    assert outcome.no_child_left(), outcome
 
 
 def expect_cancelled(outcome):
     assert outcome.result == 0, outcome
     assert [code for code, _ in outcome.errors][:1] == [USER_CANCELED], outcome
-    assert outcome.only_the_kept_front_end(), outcome
+    assert outcome.no_child_left(), outcome
 
 
 def expect_stored(world, name, **keys):
