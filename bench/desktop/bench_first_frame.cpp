@@ -4,7 +4,9 @@
 // starts talsetup-desktop and sends it the view. A watcher on its own X connection notes when
 // the window shows a drawn frame and presses Esc, which ends the dialog.
 //   bench_desktop_first_frame [RUNS]     (DISPLAY: an X display, e.g. Xvfb's)
-// The first run starts the program (cold); later runs reuse it, as a process's later dialogs do.
+// The program ends with a process's last dialog, so every run starts it afresh. Each run is
+// paired with a bare GTK 3 program that opens one window (bench_bare_gtk_window, beside this
+// one), timed from its start to its first frame, which is read from its pipe.
 #include "first_frame_watch.h"
 #include "resources/resource.h"
 
@@ -17,7 +19,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern const talwin::ResourceTable gModuleResources;
@@ -42,6 +46,32 @@ double Milliseconds(desktopbench::Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
+// The file `name` in the folder of this program.
+std::string BesideThisProgram(const char* self, const char* name) {
+    std::string path = self;
+    auto slash = path.rfind('/');
+    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name;
+}
+
+// Starts the bare window and waits for the line it prints at its first frame: the time from
+// its start to that frame, as a dialog's includes starting the desktop program.
+std::optional<double> BareWindowFirstFrame(const std::string& program) {
+    auto started = desktopbench::Clock::now();
+    std::FILE* pipe = ::popen(("'" + program + "'").c_str(), "r");
+    if (pipe == nullptr) return std::nullopt;
+    char line[128];
+    std::optional<double> taken;
+    if (std::fgets(line, sizeof line, pipe) != nullptr && std::string_view(line).starts_with("first frame"))
+        taken = Milliseconds(desktopbench::Clock::now() - started);
+    ::pclose(pipe);
+    return taken;
+}
+
+void PrintRow(const char* label, std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    std::printf("%-34s %8.2f %8.2f %8.2f\n", label, values.front(), values[values.size() / 2], values.back());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,7 +88,8 @@ int main(int argc, char** argv) {
     // A window of the program's own, which the layer never dereferences.
     HWND foreignOwner = reinterpret_cast<HWND>(1);
 
-    std::vector<double> warm;
+    const std::string bare = BesideThisProgram(argv[0], "bench_bare_gtk_window");
+    std::vector<double> ours, peer, ratio;
     for (int run = 0; run < runs; ++run) {
         auto watching = std::async(std::launch::async, [display] {
             return desktopbench::WaitForFirstFrame(display, "Kestrine ODBC Engine DSN Setup", std::chrono::seconds(20), true);
@@ -71,18 +102,19 @@ int main(int argc, char** argv) {
                          seen ? "the dialog did not end with Esc" : "no frame was seen", static_cast<long>(result));
             return 1;
         }
-        double taken = Milliseconds(*seen - started);
-        if (run == 0) {
-            std::printf("cold (program started): %.1f ms\n", taken);
-        } else {
-            warm.push_back(taken);
+        std::optional<double> bareTaken = BareWindowFirstFrame(bare);
+        if (!bareTaken) {
+            std::fprintf(stderr, "bench_desktop_first_frame: %s showed no frame\n", bare.c_str());
+            return 1;
         }
+        ours.push_back(Milliseconds(*seen - started));
+        peer.push_back(*bareTaken);
+        ratio.push_back(ours.back() / peer.back());
     }
-    if (!warm.empty()) {
-        std::sort(warm.begin(), warm.end());
-        std::printf("warm (program running): median %.1f ms, min %.1f, max %.1f over %zu dialogs\n", warm[warm.size() / 2],
-                    warm.front(), warm.back(), warm.size());
-    }
+    std::printf("%-34s %8s %8s %8s\n", "from the call to the first frame", "min", "median", "max");
+    PrintRow("DSN Setup dialog, ms", ours);
+    PrintRow("bare GTK 3 window, ms", peer);
+    PrintRow("ratio", ratio);
     talwin::UnregisterModuleResources(module);
     return 0;
 }
