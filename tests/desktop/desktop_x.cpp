@@ -3,7 +3,7 @@
 //   desktop_x wait TITLE [SECONDS]   prints "ID X Y WIDTH HEIGHT" of the window, exit 1 if none
 //   desktop_x gone TITLE [SECONDS]   exit 0 once no window has the title
 //   desktop_x focus TITLE            gives the window the keyboard
-//   desktop_x key SPEC...            presses keys: "Tab", "shift+Tab", "alt+o", "Return"...
+//   desktop_x key CHORD...           presses keys: "Tab", "shift+Tab", "alt+o", "Return"...
 //   desktop_x type TEXT              types the text
 //   desktop_x click X Y              a left click on the screen
 // The display is DISPLAY's.
@@ -20,23 +20,23 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: desktop_x wait|gone|focus TITLE [SECONDS] | key SPEC... | type TEXT | click X Y\n");
+    std::fprintf(stderr, "usage: desktop_x wait|gone|focus TITLE [SECONDS] | key CHORD... | type TEXT | click X Y\n");
     return 2;
 }
 
-bool PressSpec(desktoptest::XInput& input, std::string spec) {
+bool PressChord(desktoptest::XInput& input, std::string chord) {
     std::vector<unsigned long> modifiers;
     for (;;) {
-        auto plus = spec.find('+');
-        if (plus == std::string::npos || plus + 1 == spec.size()) break;
-        std::string modifier = spec.substr(0, plus);
-        spec = spec.substr(plus + 1);
+        auto plus = chord.find('+');
+        if (plus == std::string::npos || plus + 1 == chord.size()) break;
+        std::string modifier = chord.substr(0, plus);
+        chord = chord.substr(plus + 1);
         if (modifier == "shift") modifiers.push_back(XK_Shift_L);
         else if (modifier == "alt") modifiers.push_back(XK_Alt_L);
         else if (modifier == "ctrl") modifiers.push_back(XK_Control_L);
         else return false;
     }
-    KeySym keysym = XStringToKeysym(spec.c_str());
+    KeySym keysym = XStringToKeysym(chord.c_str());
     if (keysym == NoSymbol) return false;
     input.Key(keysym, modifiers);
     return true;
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     }
     if (command == "key" && argc >= 3) {
         for (int i = 2; i < argc; ++i)
-            if (!PressSpec(input, argv[i])) {
+            if (!PressChord(input, argv[i])) {
                 std::fprintf(stderr, "desktop_x: no key \"%s\"\n", argv[i]);
                 return 2;
             }
