@@ -52,8 +52,28 @@ def walk(node, depth=40):
             stack.extend((grandchild, level + 1) for grandchild in reversed(_children(child)))
 
 
+# The names the cases use for the roles they look for. The accessibility bus's own names for
+# some roles changed between releases (at-spi2-core 2.56 calls a push button "button"), so a
+# role is named from its number where it is one of these.
+_ROLE_NAMES = {
+    getattr(pyatspi, f"ROLE_{constant}"): text
+    for constant, text in (
+        ("PUSH_BUTTON", "push button"), ("TOGGLE_BUTTON", "toggle button"), ("CHECK_BOX", "check box"),
+        ("RADIO_BUTTON", "radio button"), ("COMBO_BOX", "combo box"), ("TEXT", "text"), ("ENTRY", "entry"),
+        ("PASSWORD_TEXT", "password text"), ("LABEL", "label"), ("STATIC", "static"), ("LIST", "list"),
+        ("LIST_BOX", "list box"), ("LIST_ITEM", "list item"), ("TABLE", "table"), ("TABLE_CELL", "table cell"),
+        ("TREE", "tree"), ("TREE_TABLE", "tree table"), ("MENU", "menu"), ("MENU_ITEM", "menu item"),
+        ("FRAME", "frame"), ("DIALOG", "dialog"), ("ALERT", "alert"), ("PANEL", "panel"), ("FILLER", "filler"),
+    )
+    if hasattr(pyatspi, f"ROLE_{constant}")
+}
+
+
 def role(node):
     try:
+        number = node.getRole()
+        if number in _ROLE_NAMES:
+            return _ROLE_NAMES[number]
         return node.getRoleName()
     except Exception:
         return ""
