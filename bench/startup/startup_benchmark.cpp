@@ -9,7 +9,8 @@
 // untimed preparation (the data source removed before an add, stored before a configure or a
 // remove); the wall time of a whole process is taken from its start to its reaping. A table
 // row gives the medians of both and the min, median and max of the pairs' ratios, ours / peer.
-// Run: build/bin/bench_startup [FILTER] [PAIRS]   (FILTER: a part of a row's name)
+// Run: build/bin/bench_startup [FILTER] [PAIRS] [SIZES]
+//   FILTER: a part of a row's name; SIZES: the data-source counts to run, as "10,1000"
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -149,6 +150,7 @@ void Pair(const Measure& measure, int size, int pairs) {
 int main(int argc, char** argv) {
     const std::string_view filter = argc > 1 ? argv[1] : "";
     const int pairsAsked = argc > 2 ? std::atoi(argv[2]) : 0;
+    const std::string sizesAsked = argc > 3 ? "," + std::string(argv[3]) + "," : "";
     Sandbox sandbox;
     const std::string dsn = kBin + "/kestrine-dsn";
     const std::string host = kBin + "/fresh_host";
@@ -169,6 +171,7 @@ int main(int argc, char** argv) {
     };
     std::printf("%-20s %6s %8s %8s   %s\n", "request", "DSNs", "ours ms", "peer ms", "ratio min median max");
     for (const auto& [size, pairs] : {std::pair{10, 41}, std::pair{1000, 15}, std::pair{5000, 7}}) {
+        if (!sizesAsked.empty() && sizesAsked.find("," + std::to_string(size) + ",") == std::string::npos) continue;
         sandbox.Fill(size);
         for (const auto& measure : measures)
             if (measure.name.find(filter) != std::string::npos) Pair(measure, size, pairsAsked > 0 ? pairsAsked : pairs);

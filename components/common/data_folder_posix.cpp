@@ -60,12 +60,11 @@ int LockedDescriptor(int descriptor) {
 }
 
 // The log file open for appending and locked, the one that is at its name now (another process
-// may have set the previous one aside while this one waited for the lock).
-int OpenLockedLog(const std::filesystem::path& file) {
+// may have set the previous one aside while this one waited for the lock), and its status.
+int OpenLockedLog(const std::filesystem::path& file, struct stat& opened) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         Descriptor log(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kPrivateFile));
         if (log.get() == -1 || LockedDescriptor(log.get()) == -1) return -1;
-        struct stat opened {};
         struct stat named {};
         if (::fstat(log.get(), &opened) != 0) return -1;
         if (::lstat(file.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
@@ -121,15 +120,15 @@ bool ReplaceFolderFile(const std::filesystem::path& file, std::string_view text)
 }
 
 bool AppendToBoundedFile(const std::filesystem::path& file, std::string_view text, std::uintmax_t limit) {
-    Descriptor log(OpenLockedLog(file));
-    if (log.get() == -1) return false;
     struct stat status {};
-    if (::fstat(log.get(), &status) != 0) return false;
+    Descriptor log(OpenLockedLog(file, status));
+    if (log.get() == -1) return false;
     if (status.st_size > 0 && static_cast<std::uintmax_t>(status.st_size) + text.size() > limit) {
         // Set aside under the lock of the old file; waiting writers find the new one by name.
         const std::string older = file.string() + ".1";
         if (::rename(file.c_str(), older.c_str()) != 0) return false;
-        Descriptor fresh(OpenLockedLog(file));
+        struct stat freshStatus {};
+        Descriptor fresh(OpenLockedLog(file, freshStatus));
         if (fresh.get() == -1) return false;
         return WriteAll(fresh.get(), text);
     }

@@ -55,6 +55,10 @@ std::uint64_t ProcessId();
 // Now, in nanoseconds since 1970 (UTC).
 std::int64_t NowNs();
 
+// 64 bits from the system's random source, for names and numbers that must differ from one
+// load to the next; the clock's where that source cannot answer.
+std::uint64_t RandomBits();
+
 // The local time of `seconds` and its offset from UTC in seconds.
 std::tm LocalTime(std::time_t seconds, long& offsetSeconds);
 

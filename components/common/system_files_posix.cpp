@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -102,6 +103,14 @@ std::int64_t NowNs() {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     return Nanoseconds(now);
+}
+
+std::uint64_t RandomBits() {
+    std::uint64_t bits = 0;
+    // Asked of the kernel directly: the C++ library's random_device probes the processor first,
+    // which costs a virtual machine far more than the bits themselves.
+    if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof bits)) return bits;
+    return static_cast<std::uint64_t>(NowNs());
 }
 
 std::tm LocalTime(std::time_t seconds, long& offsetSeconds) {

@@ -5,6 +5,7 @@
 #include <io.h>
 
 #include <chrono>
+#include <random>
 #include <cstdlib>
 #include <ctime>
 
@@ -131,6 +132,15 @@ std::int64_t NowNs() {
     FILETIME now{};
     GetSystemTimeAsFileTime(&now);
     return Nanoseconds(now);
+}
+
+std::uint64_t RandomBits() {
+    try {
+        std::random_device random;
+        return (std::uint64_t{random()} << 32) ^ random();
+    } catch (...) {
+        return static_cast<std::uint64_t>(NowNs());
+    }
 }
 
 std::tm LocalTime(std::time_t seconds, long& offsetSeconds) {

@@ -46,8 +46,8 @@ void EventLog::UseDataFolder() {
 std::string EventLog::FilePath() { return LogFolder() + "/events.log"; }
 
 bool EventLog::Append(uint32_t severity, std::string_view source, std::string_view text) {
-    std::error_code error;
-    if (LogFolder().empty() || !std::filesystem::is_directory(LogFolder(), error)) return false;
+    // A folder that has gone since is found by the opening itself, which creates no folder.
+    if (LogFolder().empty()) return false;
     return kstr::engine::AppendToBoundedFile(
         FilePath(), FormatLogLine(std::chrono::system_clock::now(), severity, source, text), kLogLimit);
 }

@@ -1,21 +1,14 @@
 #include "fresh_numbers.h"
 
-#include <chrono>
+#include "system_files.h"
+
 #include <limits>
-#include <random>
 
 namespace kstr::services {
 
 namespace {
 
-uint32_t Seed() {
-    try {
-        return std::random_device()();
-    } catch (...) {
-        // No entropy source: the clock still differs from one load to the next.
-        return static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    }
-}
+uint32_t Seed() { return static_cast<uint32_t>(kstr::engine::RandomBits()); }
 
 }  // namespace
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <cctype>
 #include <iterator>
@@ -90,8 +89,7 @@ std::vector<std::filesystem::path> DictionaryFilePaths(const std::filesystem::pa
 
 std::string UniqueStagingSuffix() {
     static std::atomic<unsigned> counter{0};
-    std::random_device random;
-    const std::uint64_t mark = (std::uint64_t{random()} << 32) ^ random();
+    const std::uint64_t mark = kstr::engine::RandomBits();
     return "." + std::to_string(kstr::engine::ProcessId()) + "-" + std::to_string(counter++) + "-" + std::to_string(mark) + ".part";
 }
 

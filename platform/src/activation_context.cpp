@@ -38,19 +38,19 @@ std::string_view UserCharacterLocaleName() {
     return "C";
 }
 
-// The user's locale; where its character rules are those of C or POSIX (plain ASCII), those of
-// C.UTF-8 instead, as Linux tools commonly do, so that text beyond ASCII is whole characters.
+// The user's locale for what the library's text rules read: character classes, case and the
+// multibyte encoding (LC_CTYPE). Nothing the library does reads another category (it formats
+// no money, dates by name or decimals), so the others stay those of C and their files are never
+// opened; a setting of another category that the system lacks cannot take the user's character
+// rules away either. Where those rules are C's or POSIX's (plain ASCII), C.UTF-8's are taken
+// instead, as Linux tools commonly do, so that text beyond ASCII is whole characters.
 locale_t UserLocale() {
-    locale_t locale = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(0));
-    // A locale the system does not have leaves C, as setlocale does.
-    const bool unknown = locale == static_cast<locale_t>(0);
-    if (unknown) locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    if (locale == static_cast<locale_t>(0)) return locale;
     const std::string_view name = UserCharacterLocaleName();
-    if (unknown || name == "C" || name == "POSIX") {
-        if (locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale); utf8 != static_cast<locale_t>(0))
-            locale = utf8;
-    }
+    locale_t locale = static_cast<locale_t>(0);
+    if (name != "C" && name != "POSIX") locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+    // A locale the system does not have leaves C's rules, as setlocale does; then C.UTF-8's.
+    if (locale == static_cast<locale_t>(0)) locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    if (locale == static_cast<locale_t>(0)) locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
     return locale;
 }
 
