@@ -5,6 +5,8 @@
 //                             a fresh C program's one SQLConfigDataSource (fresh_host) beside
 //                             `odbcinst -i -s` and `odbcinst -u -s`
 //   kestrine-dsn add          `kestrine-dsn add --silent` beside `odbcinst -i -s`
+//   bare add, bare remove     the same fresh host with a setup library that only writes through
+//                             the installer (bare_setup.c): what loading any setup library costs
 // Each pair runs ours and the peer back to back, which one first alternating, each after its
 // untimed preparation (the data source removed before an add, stored before a configure or a
 // remove); the wall time of a whole process is taken from its start to its reaping. A table
@@ -33,6 +35,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kDriver = "Kestrine ODBC Engine Interface";
+constexpr const char* kBareDriver = "Bench Bare Setup";
 const std::string kBin = TALSETUP_BIN_DIR;
 const std::string kLib = TALSETUP_BUILD_LIB_DIR;
 
@@ -50,7 +53,8 @@ public:
         std::ofstream(root_ / "etc" / "odbcinst.ini")
             << "[" << kDriver << "]\nDriver=" << kLib << "/libtalclidr.so\nSetup=" << kLib
             << "/libtalsetup.so\nSetup64=" << kLib << "/libtalsetup.so\n\n"
-            << "[Kestrine ODBC Client Interface]\nDriver=" << kLib << "/libtalclidr.so\n";
+            << "[Kestrine ODBC Client Interface]\nDriver=" << kLib << "/libtalclidr.so\n\n"
+            << "[" << kBareDriver << "]\nDriver=" << BENCH_BARE_SETUP << "\nSetup=" << BENCH_BARE_SETUP << "\n";
         std::ofstream(root_ / "etc" / "odbc.ini");
         std::ofstream(root_ / "data" / "engine.ini") << "server=yes\n";
         std::ofstream(root_ / "template.ini") << "[Bench]\nDriver=" << kDriver
@@ -168,6 +172,11 @@ int main(int argc, char** argv) {
          {odbcinstAdd}},
         {"host remove", {host, "remove", kDriver, "DSN=Bench"}, odbcinstRemove, {odbcinstAdd}},
         {"kestrine-dsn add", {dsn, "add", "--silent", "Bench", "DBQ=DEMODATA"}, odbcinstAdd, {absent}},
+        {"bare add",
+         {host, "add", kBareDriver, "DSN=Bench", "Description=Bench", "DBQ=DEMODATA", "OpenMode=0", "TranslationDLL=",
+          "TranslationOption="},
+         odbcinstAdd, {absent}},
+        {"bare remove", {host, "remove", kBareDriver, "DSN=Bench"}, odbcinstRemove, {odbcinstAdd}},
     };
     std::printf("%-20s %6s %8s %8s   %s\n", "request", "DSNs", "ours ms", "peer ms", "ratio min median max");
     for (const auto& [size, pairs] : {std::pair{10, 41}, std::pair{1000, 15}, std::pair{5000, 7}}) {
