@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -365,14 +366,20 @@ TEST_F(DesktopProgramTest, TheFolderChooserAnswersWithTheFolderOrCancel) {
     peer_->Send(request);
     window = input_->WaitForWindow("Select directory name");
     ASSERT_TRUE(window.has_value());
-    input_->Focus(*window);
-    std::this_thread::sleep_for(300ms);
-    // The location typed, then Select.
-    input_->Key(XK_l, {XK_Control_L});
-    input_->Type((folder / "inside").string());
-    std::this_thread::sleep_for(200ms);
-    input_->Key(XK_Return);
-    auto chosen = peer_->ReceiveOf<wire::FolderAnswer>(5s);
+    // The location typed, then Select. On a loaded machine the chooser may take the first keys
+    // before its location field is open: a chooser still up after a while is typed into again.
+    std::optional<wire::FolderAnswer> chosen;
+    for (int attempt = 0; attempt < 3 && !chosen; ++attempt) {
+        input_->Focus(*window);
+        std::this_thread::sleep_for(300ms);
+        input_->Key(XK_l, {XK_Control_L});
+        std::this_thread::sleep_for(200ms);
+        input_->Key(XK_a, {XK_Control_L});
+        input_->Type((folder / "inside").string());
+        std::this_thread::sleep_for(200ms);
+        input_->Key(XK_Return);
+        chosen = peer_->ReceiveOf<wire::FolderAnswer>(5s);
+    }
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(chosen->request, 2u);
     EXPECT_TRUE(chosen->chosen);
