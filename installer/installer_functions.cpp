@@ -114,13 +114,19 @@ static PFN_SQLGetPrivateProfileString FindReadingFunction(void)
 }
 
 /* Section names compare as the installer compares them: letters without regard to case. */
-static BOOL SameSectionName(const char *pszFirst, const char *pszSecond)
+static BOOL SameLettersOfName(const char *pchText, const char *pszSection, size_t cbSection)
 {
-    for (; *pszFirst != '\0' && *pszSecond != '\0'; pszFirst++, pszSecond++) {
-        if (tolower((unsigned char)*pszFirst) != tolower((unsigned char)*pszSecond))
+    for (size_t i = 0; i < cbSection; i++) {
+        if (tolower((unsigned char)pchText[i]) != tolower((unsigned char)pszSection[i]))
             return FALSE;
     }
-    return *pszFirst == *pszSecond;
+    return TRUE;
+}
+
+static BOOL SameSectionName(const char *pszFirst, const char *pszSecond)
+{
+    size_t cbFirst = strlen(pszFirst);
+    return cbFirst == strlen(pszSecond) && SameLettersOfName(pszFirst, pszSecond, cbFirst);
 }
 
 /* What the library's own read of the file says of a section. */
@@ -137,10 +143,7 @@ static BOOL LineMayNameSection(const char *pchLine, const char *pchEnd, const ch
     if (pchBracket == NULL)
         return FALSE;
     for (const char *p = pchBracket + 1; (size_t)(pchEnd - p) >= cbSection; p++) {
-        size_t i = 0;
-        while (i < cbSection && tolower((unsigned char)p[i]) == tolower((unsigned char)pszSection[i]))
-            i++;
-        if (i == cbSection)
+        if (SameLettersOfName(p, pszSection, cbSection))
             return TRUE;
     }
     return FALSE;
@@ -152,13 +155,8 @@ static BOOL LineIsSectionHeader(const char *pchLine, const char *pchEnd, const c
 {
     while (pchEnd > pchLine && (pchEnd[-1] == '\r' || pchEnd[-1] == ' ' || pchEnd[-1] == '\t'))
         pchEnd--;
-    if ((size_t)(pchEnd - pchLine) != cbSection + 2 || pchLine[0] != '[' || pchEnd[-1] != ']')
-        return FALSE;
-    for (size_t i = 0; i < cbSection; i++) {
-        if (tolower((unsigned char)pchLine[1 + i]) != tolower((unsigned char)pszSection[i]))
-            return FALSE;
-    }
-    return TRUE;
+    return (size_t)(pchEnd - pchLine) == cbSection + 2 && pchLine[0] == '[' && pchEnd[-1] == ']' &&
+           SameLettersOfName(pchLine + 1, pszSection, cbSection);
 }
 
 /* Reads the whole file; NULL when it cannot be read. */
@@ -238,8 +236,8 @@ static SECTION_SEEN SeeSectionInFile(LPCSTR lpszSection)
     return fHeader && !fLongLine ? SECTION_HELD : SECTION_UNSURE;
 }
 
-/* Whether the data-source file holds a section of that name. Where the library cannot read the
- * file itself, the installer's list of sections is read in a room that grows until it holds it. */
+/* Whether the data-source file holds a section of that name. Where the library's own read cannot
+ * tell, the installer's list of sections is read in a room that grows until it holds it. */
 static BOOL DataSourceFileHasSection(LPCSTR lpszSection, BOOL *pfPresent)
 {
     PFN_SQLGetPrivateProfileString pfnRead = FindReadingFunction();
