@@ -8,6 +8,7 @@
 #include <utility>
 
 namespace {
+// Initial-exec TLS, as all of the layer's (platform/CMakeLists.txt says why).
 thread_local DWORD tLastError = ERROR_SUCCESS;
 thread_local std::string tLastErrorText;
 }  // namespace
