@@ -3,6 +3,9 @@
 # to a block on the heap, the one the leak checker cannot bound (platform/CMakeLists.txt).
 # Run with -DREADELF=<readelf> -DOBJECTS=<objects and archives, separated by |>.
 string(REPLACE "|" ";" objects "${OBJECTS}")
+if(NOT READELF)
+  message(FATAL_ERROR "no readelf to read the layer's objects with")
+endif()
 if(NOT objects)
   message(FATAL_ERROR "no objects of the layer to look at")
 endif()
