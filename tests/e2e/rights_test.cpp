@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -176,7 +177,9 @@ TEST(RaisedRights, SettingsThatNameAProgramOrAFolderArePassedOver) {
               std::string::npos)
         << raised.output;
     EXPECT_NE(raised.output.find("\nterminal=/dev/tty\n"), std::string::npos) << raised.output;
-    EXPECT_NE(raised.output.find("\ndata=/root/.local/share/kestrine\n"), std::string::npos)
+    const passwd* root = ::getpwuid(0);
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(raised.output.find("\ndata=" + std::string(root->pw_dir) + "/.local/share/kestrine\n"), std::string::npos)
         << "the effective user's own: " << raised.output;
 }
 
