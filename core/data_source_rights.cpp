@@ -17,6 +17,7 @@ typedef enum { RIGHTS_GRANTED, RIGHTS_FILE_DENIED, RIGHTS_FOLDER_DENIED } FILE_R
 
 /* The file the request began with: while it works on a copy, the installer's name is the copy's. */
 static CHAR gszRightsFile[RIGHTS_FILE_SIZE];
+static BOOL gfRightsSystem = FALSE;
 
 /* Whether a new file can be made in the folder of lpszFile: a probe of a name of its own, made
  * and removed at once, so that the file's own name is never made here. */
@@ -38,22 +39,41 @@ static BOOL FolderTakesNewFile(LPCSTR lpszFile)
         DeleteFileA(szProbe);
         return TRUE;
     }
-    if (GetLastError() != ERROR_ACCESS_DENIED)
-        return TRUE;
-    /* The name may be a link to a file in another folder, still to be made: that folder decides.
-     * Creating a name that exists (the link) fails without making anything. */
-    HANDLE hFile = CreateFileA(lpszFile, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+    return GetLastError() != ERROR_ACCESS_DENIED;
+}
+
+/* Whether the folder names the file although it cannot be opened: a link to a file still to be
+ * made, whose own folder decides. */
+static BOOL NameIsThere(LPCSTR lpszFile)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE hFind = FindFirstFileA(lpszFile, &found);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return FALSE;
+    FindClose(hFind);
+    return TRUE;
+}
+
+/* A user's file behind a link is made through the link by the request's lock, as the installer
+ * would make it; whether the folder it lies in takes it is known only by making it. Before the
+ * request nothing is made (the request may end for another reason): only once a write of the
+ * installer failed is it tried. A system file that is missing is the installer's to refuse. */
+static FILE_RIGHTS SeeLinkedFileRights(LPCSTR lpszFile, BOOL fSystem, BOOL fAfterFailure)
+{
+    if (fSystem || !fAfterFailure)
+        return RIGHTS_GRANTED;
+    HANDLE hFile = CreateFileA(lpszFile, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, NULL);
     if (hFile != INVALID_HANDLE_VALUE) {
         CloseHandle(hFile);
-        DeleteFileA(lpszFile);
-        return TRUE;
+        return RIGHTS_GRANTED;
     }
-    return GetLastError() != ERROR_ACCESS_DENIED;
+    return GetLastError() == ERROR_ACCESS_DENIED ? RIGHTS_FOLDER_DENIED : RIGHTS_GRANTED;
 }
 
 /* An open for writing changes nothing of the file: it tells whether the writes to come may be
  * made. A file that is missing is made by the installer, so its folder must take it. */
-static FILE_RIGHTS SeeFileRights(LPCSTR lpszFile)
+static FILE_RIGHTS SeeFileRights(LPCSTR lpszFile, BOOL fSystem, BOOL fAfterFailure)
 {
     HANDLE hFile = CreateFileA(lpszFile, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, NULL);
@@ -64,9 +84,11 @@ static FILE_RIGHTS SeeFileRights(LPCSTR lpszFile)
     DWORD dwError = GetLastError();
     if (dwError == ERROR_ACCESS_DENIED)
         return RIGHTS_FILE_DENIED;
-    if (dwError == ERROR_FILE_NOT_FOUND && !FolderTakesNewFile(lpszFile))
-        return RIGHTS_FOLDER_DENIED;
-    return RIGHTS_GRANTED;
+    if (dwError != ERROR_FILE_NOT_FOUND)
+        return RIGHTS_GRANTED;
+    if (NameIsThere(lpszFile))
+        return SeeLinkedFileRights(lpszFile, fSystem, fAfterFailure);
+    return FolderTakesNewFile(lpszFile) ? RIGHTS_GRANTED : RIGHTS_FOLDER_DENIED;
 }
 
 static void RecordDenied(FILE_RIGHTS rights, LPCSTR lpszFile)
@@ -78,14 +100,12 @@ static void RecordDenied(FILE_RIGHTS rights, LPCSTR lpszFile)
 
 BOOL CheckDataSourceFileRights(HWND hwndOwner)
 {
-    BOOL fSystem = FALSE;
-
     gszRightsFile[0] = '\0';
-    if (!GetDataSourceFileName(gszRightsFile, sizeof(gszRightsFile), &fSystem)) {
+    if (!GetDataSourceFileName(gszRightsFile, sizeof(gszRightsFile), &gfRightsSystem)) {
         gszRightsFile[0] = '\0';
         return TRUE;
     }
-    FILE_RIGHTS rights = SeeFileRights(gszRightsFile);
+    FILE_RIGHTS rights = SeeFileRights(gszRightsFile, gfRightsSystem, FALSE);
     if (rights == RIGHTS_GRANTED)
         return TRUE;
     RecordDenied(rights, gszRightsFile);
@@ -105,11 +125,13 @@ BOOL RecordDataSourceFileDenied(void)
     CHAR szFile[RIGHTS_FILE_SIZE];
     BOOL fSystem = FALSE;
 
-    if (gszRightsFile[0] != '\0')
+    if (gszRightsFile[0] != '\0') {
         strcpy(szFile, gszRightsFile);
-    else if (!GetDataSourceFileName(szFile, sizeof(szFile), &fSystem))
+        fSystem = gfRightsSystem;
+    } else if (!GetDataSourceFileName(szFile, sizeof(szFile), &fSystem)) {
         return FALSE;
-    FILE_RIGHTS rights = SeeFileRights(szFile);
+    }
+    FILE_RIGHTS rights = SeeFileRights(szFile, fSystem, TRUE);
     if (rights == RIGHTS_GRANTED)
         return FALSE;
     RecordDenied(rights, szFile);

@@ -145,6 +145,47 @@ const DeniedRow kDenied[] = {
 INSTANTIATE_TEST_SUITE_P(Requests, DeniedFile, ::testing::ValuesIn(kDenied),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// The user's file is a link to a file still to be made in a folder this user may not write: no
+// check before the request can tell, and the installer's own write fails. That failure is told
+// with its true reason, never taken for a refused name, and nothing is made.
+TEST(DeniedAfterwards, AFailedWriteOfTheInstallerIsToldWithTheFileNotTheName) {
+    OdbcSandbox sandbox;
+    const fs::path home = sandbox.UserIni().parent_path();
+    const fs::path target = OdbcSandbox::SystemFolder() / "behind-the-link.ini";
+    const fs::path link = home / "linked.ini";
+    fs::remove(sandbox.UserIni());
+    fs::create_symlink(target, link);
+    testenv::WriteFile(sandbox.SystemIni(), kShared);
+    std::string asOther;
+    if (::geteuid() == 0) {
+        asOther = "setpriv --reuid=" + std::to_string(kThrowawayUid) + " --regid=" + std::to_string(kThrowawayUid) +
+                  " --clear-groups ";
+        for (const fs::path& folder : {sandbox.Root(), OdbcSandbox::SystemFolder()})
+            fs::permissions(folder, fs::perms(0755));
+        for (const fs::path& path : {home, sandbox.DataDir()}) ASSERT_EQ(::chown(path.c_str(), kThrowawayUid, kThrowawayUid), 0);
+        for (const auto& entry : fs::directory_iterator(sandbox.DataDir()))
+            ASSERT_EQ(::chown(entry.path().c_str(), kThrowawayUid, kThrowawayUid), 0);
+    } else {
+        fs::permissions(OdbcSandbox::SystemFolder(), fs::perms(0555));
+    }
+    testenv::ScopedEnv userIni("ODBCINI", link.string());
+    const std::string reason = "The file of data sources '" + link.string() +
+                               "' does not exist, and this user may not create it in its folder. Nothing was written.";
+    const auto host = sandbox.RunProgram(asOther + TALSETUP_BIN_DIR "/request_host add '" + odbcenv::kDriver +
+                                         "' DSN=Linked DBQ=DEMODATA");
+    const auto tool = sandbox.RunProgram(asOther + TALSETUP_BIN_DIR "/kestrine-dsn add --silent Linked DBQ=DEMODATA </dev/null");
+    if (::geteuid() != 0) fs::permissions(OdbcSandbox::SystemFolder(), fs::perms(0755));
+
+    for (const auto* run : {&host, &tool}) {
+        EXPECT_EQ(run->status, 1) << run->output;
+        EXPECT_NE(run->output.find(reason + "\n"), std::string::npos) << run->output;
+        EXPECT_EQ(run->output.find("cannot be used as a data source name"), std::string::npos) << run->output;
+    }
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(testenv::ReadFile(sandbox.SystemIni()), kShared);
+    EXPECT_EQ(Listing(home), std::vector<std::string>{"linked.ini"});
+}
+
 // The settings probe, made set-user-ID root and run as another user, passes over every setting
 // that names a program or a folder; run by that user without the bit, it takes them.
 TEST(RaisedRights, SettingsThatNameAProgramOrAFolderArePassedOver) {
