@@ -31,7 +31,12 @@ constexpr uid_t kThrowawayUid = 54321;
 // An installer that holds its configuration lock across the setup (unixODBC from 2.3.13) tells
 // which file a request is for only by the file it opens: where the user's file cannot be opened,
 // it opens none, and the request is refused for that, with nothing written.
-bool InstallerHoldsItsLock() { return dlsym(RTLD_DEFAULT, "__SQLGetPrivateProfileStringNL") != nullptr; }
+bool InstallerHoldsItsLock() {
+    void* installer = dlopen("libodbcinst.so.2", RTLD_LAZY);
+    const bool holds = installer != nullptr && dlsym(installer, "__SQLGetPrivateProfileStringNL") != nullptr;
+    if (installer != nullptr) dlclose(installer);
+    return holds;
+}
 constexpr const char* kModeUnseen =
     "The ODBC installer keeps its configuration locked while it runs the setup (unixODBC does so from 2.3.13), and "
     "which odbc.ini this request is for could not be seen; nothing was written.";
