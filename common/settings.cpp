@@ -11,7 +11,7 @@ std::string FromEnvironment(const char* name) {
 }
 
 std::string ComponentDir() {
-    if (auto value = FromEnvironment("KSTR_COMPONENT_DIR"); !value.empty()) return value;
+    if (auto value = FromTrustedEnvironment("KSTR_COMPONENT_DIR"); !value.empty()) return value;
     return InstallDir();
 }
 
@@ -33,14 +33,14 @@ std::string FrontEndChoice() {
 }
 
 std::string DesktopProgram() {
-    if (auto value = FromEnvironment("TALSETUP_DESKTOP_PROGRAM"); !value.empty()) return value;
+    if (auto value = FromTrustedEnvironment("TALSETUP_DESKTOP_PROGRAM"); !value.empty()) return value;
     return InstallDir() + "/talsetup-desktop";
 }
 
 bool DisplayReachable() { return !FromEnvironment("WAYLAND_DISPLAY").empty() || !FromEnvironment("DISPLAY").empty(); }
 
 std::string TerminalPath() {
-    if (auto value = FromEnvironment("TALSETUP_TERMINAL"); !value.empty()) return value;
+    if (auto value = FromTrustedEnvironment("TALSETUP_TERMINAL"); !value.empty()) return value;
     return "/dev/tty";
 }
 

@@ -1,5 +1,8 @@
 // The settings of the library, its platform layer and the engine stand-ins, read in one place.
 // Each comes from the environment when set and not empty, else from its default; see README.md.
+// Those that name a program, a library or a folder (the data, component and system folders, the
+// desktop program, the terminal, and the HOME and XDG_DATA_HOME of the data folder's default) are
+// passed over in a process that runs with raised rights: it takes their defaults.
 #pragma once
 
 #include <string>

@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -42,11 +43,18 @@ std::string HomeOfPasswordEntry() {
 
 }  // namespace
 
+std::string FromTrustedEnvironment(const char* name) {
+    const char* value = secure_getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+// With raised rights every variable is passed over: the folder is that of the effective user's
+// password entry.
 std::string DataDir() {
-    if (auto value = FromEnvironment("KSTR_DATA_DIR"); !value.empty()) return value;
+    if (auto value = FromTrustedEnvironment("KSTR_DATA_DIR"); !value.empty()) return value;
     // XDG_DATA_HOME counts only as an absolute path; a relative value is ignored, as desktop tools do.
-    if (auto xdg = FromEnvironment("XDG_DATA_HOME"); !xdg.empty() && xdg.front() == '/') return xdg + "/kestrine";
-    auto home = FromEnvironment("HOME");
+    if (auto xdg = FromTrustedEnvironment("XDG_DATA_HOME"); !xdg.empty() && xdg.front() == '/') return xdg + "/kestrine";
+    auto home = FromTrustedEnvironment("HOME");
     if (home.empty()) home = HomeOfPasswordEntry();
     // Never a folder that other users share: no home at all means no data folder.
     if (home.empty()) return {};
@@ -54,7 +62,7 @@ std::string DataDir() {
 }
 
 std::string SystemDir(std::string_view installerFile) {
-    if (auto value = FromEnvironment("TALSETUP_SYSTEM_DIR"); !value.empty()) return value;
+    if (auto value = FromTrustedEnvironment("TALSETUP_SYSTEM_DIR"); !value.empty()) return value;
     if (auto folder = FolderOfLoadedInstaller(std::string(installerFile)); !folder.empty()) return folder;
     return "/usr/lib";
 }

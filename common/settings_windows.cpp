@@ -18,6 +18,9 @@ std::string ParentFolder(const std::string& path) {
 
 }  // namespace
 
+// Windows starts no program with rights other than those of the user who started it.
+std::string FromTrustedEnvironment(const char* name) { return FromEnvironment(name); }
+
 // KSTR_DATA_DIR, else %LOCALAPPDATA%\Kestrine, else %APPDATA%\Kestrine: folders of the user's own
 // profile. Without either there is no data folder, never a shared one.
 std::string DataDir() {

@@ -1,6 +1,7 @@
 #include "core/config_dsn.h"
 
 #include "core/data_source_lock.h"
+#include "core/data_source_rights.h"
 #include "core/engine_presence.h"
 #include "core/setup_error.h"
 #include "core/store_dsn.h"
@@ -84,7 +85,8 @@ static BOOL RemoveStoredDsn(HWND hwndParent)
         }
     }
     if (!SQLRemoveDSNFromIni(pDsn->value)) {
-        SetSetupErrorFormat(ODBC_ERROR_REQUEST_FAILED, SETUP_ERROR_NOT_REMOVED, pDsn->value);
+        if (!RecordDataSourceFileDenied())
+            SetSetupErrorFormat(ODBC_ERROR_REQUEST_FAILED, SETUP_ERROR_NOT_REMOVED, pDsn->value);
         return FALSE;
     }
     return TRUE;
@@ -191,7 +193,10 @@ static BOOL ConfigDsnInContext(HWND hwndParent, WORD fRequest, LPCSTR lpszDriver
 
     ghEngineSession = ENGINE_SESSION_NONE;
 
-    if (fRequest == ODBC_REMOVE_DSN || fRequest == ODBC_REMOVE_SYS_DSN)
+    /* A user who may not write the file is told so before anything is asked or looked up. */
+    if (!CheckDataSourceFileRights(hwndParent))
+        fResult = FALSE;
+    else if (fRequest == ODBC_REMOVE_DSN || fRequest == ODBC_REMOVE_SYS_DSN)
         fResult = RemoveDsn(hwndParent);
     else
         fResult = AddOrConfigureDsn(hwndParent, fRequest, lpszDriver);

@@ -13,7 +13,6 @@
 #define SETUP_ERROR_NO_NAME "No data source name (DSN) was given."
 #define SETUP_ERROR_NO_DATABASE "No named database (DBQ) was given for the new data source."
 #define SETUP_ERROR_BAD_DRIVER "The driver description given is empty or holds a control character."
-#define SETUP_ERROR_CONTROL_CHARACTER "The value of %s holds a line break or another control character."
 #define SETUP_ERROR_NOT_REMOVED "The data source '%s' could not be removed."
 #define SETUP_ERROR_NO_DIALOG "The DSN Setup dialog cannot be shown: there is no one to ask through this window."
 /* Followed by what stopped the device that should have shown it (a terminal, the desktop). */

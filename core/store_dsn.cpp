@@ -2,6 +2,7 @@
 
 #include "core/config_dsn.h"
 #include "core/data_source_lock.h"
+#include "core/data_source_rights.h"
 #include "core/driver_key.h"
 #include "core/setup_error.h"
 #include "core/text.h"
@@ -76,7 +77,7 @@ int CheckDsnName(LPCSTR lpszName)
 }
 
 /* A control character ends a line of odbc.ini (or of a connection string) and would let a
- * value add lines, keys and whole sections of its own. */
+ * name add lines, keys and whole sections of its own. */
 static BOOL HoldsControlCharacter(LPCSTR lpszText)
 {
     for (const unsigned char *p = (const unsigned char *)lpszText; *p != '\0'; p++) {
@@ -84,6 +85,15 @@ static BOOL HoldsControlCharacter(LPCSTR lpszText)
             return TRUE;
     }
     return FALSE;
+}
+
+/* What ends a line of odbc.ini for the installers' readers, and for other programs that read it
+ * (a carriage return ends one for many): a value that holds one would add lines of its own. Any
+ * other byte of a value (a tab, a bracket, a blank at an end) stays within its line; the
+ * installer trims blanks at its ends as it reads. A NUL cannot be in a value: it ends it. */
+static BOOL HoldsLineBreak(LPCSTR lpszText)
+{
+    return strpbrk(lpszText, "\n\r") != NULL;
 }
 
 BOOL IsStorableDsnName(LPCSTR lpszName)
@@ -109,6 +119,19 @@ void ReportBadDsnName(HWND hwndOwner)
     MessageBoxA(hwndOwner, szMessage, szCaption, MB_ICONINFORMATION);
 }
 
+/* A value that would end its line: the key and why, never the name. */
+static void ReportValueLineBreak(HWND hwndOwner, LPCSTR lpszKey)
+{
+    SetSetupErrorMessage(ODBC_ERROR_INVALID_KEYWORD_VALUE, IDS_VALUE_LINE_BREAK, lpszKey, NULL);
+    if (hwndOwner == NULL)
+        return;
+    char szCaption[ATTR_VALUE_SIZE];
+    char szMessage[ATTR_VALUE_SIZE];
+    LoadStringA(ghInstance, IDS_SETUP_CAPTION_NAME, szCaption, sizeof(szCaption));
+    FormatStringText(szMessage, IDS_VALUE_LINE_BREAK, lpszKey);
+    MessageBoxA(hwndOwner, szMessage, szCaption, MB_ICONINFORMATION);
+}
+
 /* Nothing of the request may change the shape of odbc.ini: the driver description, the name
  * and every value that would be written. Refused before anything is looked up or written. */
 static BOOL CheckRequestText(HWND hwndOwner)
@@ -123,9 +146,8 @@ static BOOL CheckRequestText(HWND hwndOwner)
     }
     for (size_t i = 0; i < STORED_KEY_COUNT; i++) {
         AttrSlot *pSlot = &gpAttributes->slot[kStoredKeys[i].slot];
-        if (pSlot->present == 1 && HoldsControlCharacter(pSlot->value)) {
-            ReportBadDsnName(hwndOwner);
-            SetSetupErrorFormat(ODBC_ERROR_INVALID_KEYWORD_VALUE, SETUP_ERROR_CONTROL_CHARACTER, kStoredKeys[i].key);
+        if (pSlot->present == 1 && HoldsLineBreak(pSlot->value)) {
+            ReportValueLineBreak(hwndOwner, kStoredKeys[i].key);
             return FALSE;
         }
     }
@@ -282,13 +304,15 @@ static LPSTR ReadKeptKeys(LPCSTR lpszSection)
     return lpszKept;
 }
 
-static void WriteKeptKeys(LPCSTR lpszSection, LPCSTR lpszKept)
+static BOOL WriteKeptKeys(LPCSTR lpszSection, LPCSTR lpszKept)
 {
     for (LPCSTR lpszKey = lpszKept; *lpszKey != '\0';) {
         LPCSTR lpszValue = lpszKey + strlen(lpszKey) + 1;
-        SQLWritePrivateProfileString(lpszSection, lpszKey, lpszValue, ODBC_INI);
+        if (!SQLWritePrivateProfileString(lpszSection, lpszKey, lpszValue, ODBC_INI))
+            return FALSE;
         lpszKey = lpszValue + strlen(lpszValue) + 1;
     }
+    return TRUE;
 }
 
 /* Whether a data source of this name is stored: its section has a key. */
@@ -325,13 +349,15 @@ static void SetNewDataSourceDefaults(void)
     }
 }
 
-static void WriteRecordKeys(LPCSTR lpszSection)
+/* A write the installer could not make ends the request: it is not reported as done. */
+static BOOL WriteRecordKeys(LPCSTR lpszSection)
 {
     for (size_t i = 0; i < STORED_KEY_COUNT; i++) {
         AttrSlot *pSlot = &gpAttributes->slot[kStoredKeys[i].slot];
-        if (pSlot->present == 1)
-            SQLWritePrivateProfileString(lpszSection, kStoredKeys[i].key, pSlot->value, ODBC_INI);
+        if (pSlot->present == 1 && !SQLWritePrivateProfileString(lpszSection, kStoredKeys[i].key, pSlot->value, ODBC_INI))
+            return FALSE;
     }
+    return TRUE;
 }
 
 /* Steps 4 to 11, under the lock of the data sources' file: what is read is still so when it is
@@ -363,8 +389,11 @@ static BOOL WriteDataSource(HWND hwndOwner, LPCSTR lpszDriverValue)
     /* A configure under the stored name changes the keys it gives and the driver in place:
      * every other key, of ours or of anyone else, stays exactly as it is. */
     if (!gfNewDSN && !fRenamed && fStored) {
-        WriteRecordKeys(pDsn->value);
-        SQLWritePrivateProfileString(pDsn->value, "Driver", lpszDriverValue, ODBC_INI);
+        if (!WriteRecordKeys(pDsn->value) ||
+            !SQLWritePrivateProfileString(pDsn->value, "Driver", lpszDriverValue, ODBC_INI)) {
+            ReportDataSourceWriteFailure();
+            return FALSE;
+        }
         return TRUE;
     }
 
@@ -383,17 +412,21 @@ static BOOL WriteDataSource(HWND hwndOwner, LPCSTR lpszDriverValue)
      * new one replaces it. The driver key is written with the section, in its final form. */
     BOOL fRemoveOriginal = fRenamed && CompareTextNoCase(pDsn->value, gszOriginalDSN) != 0;
     if (!SQLWriteDSNToIni(pDsn->value, lpszDriverValue)) {
-        ReportBadDsnName(hwndOwner);
+        /* The installer refuses a name, and fails a file it may not write, in the same way. */
+        if (!RecordDataSourceFileDenied())
+            ReportBadDsnName(hwndOwner);
         free(lpszKept);
         return FALSE;
     }
 
     if (gfNewDSN)
         SetNewDataSourceDefaults();
-    WriteRecordKeys(pDsn->value);
-    if (lpszKept != NULL)
-        WriteKeptKeys(pDsn->value, lpszKept);
+    BOOL fWritten = WriteRecordKeys(pDsn->value) && (lpszKept == NULL || WriteKeptKeys(pDsn->value, lpszKept));
     free(lpszKept);
+    if (!fWritten) {
+        ReportDataSourceWriteFailure();
+        return FALSE;
+    }
 
     if (fRemoveOriginal)
         SQLRemoveDSNFromIni(gszOriginalDSN);

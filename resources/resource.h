@@ -21,6 +21,11 @@
 #define IDS_SECURITY_CLASSIC 1072
 #define IDS_SECURITY_MIXED 1073
 #define IDS_SECURITY_DATABASE 1074
+/* Refusals of a request whose file or value cannot be written as given. */
+#define IDS_VALUE_LINE_BREAK 1100
+#define IDS_FILE_NOT_WRITABLE 1101
+#define IDS_FOLDER_NOT_WRITABLE 1102
+#define IDS_FILE_NOT_WRITTEN 1103
 
 /* The DSN Setup and Options dialogs: their templates, controls and messages. */
 #define IDD_DSN_SETUP 108

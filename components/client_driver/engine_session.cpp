@@ -62,6 +62,10 @@ std::vector<std::uint8_t> LookupRecord(std::string_view name) {
     return record;
 }
 
+// The engine's statuses of a data folder it cannot have (its status-text library names them).
+constexpr std::uint16_t kNoDataFolderStatus = 2314;
+constexpr std::uint16_t kDataFolderUnusableStatus = 2315;
+
 std::string StatusText(std::uint16_t status) { return " (status " + std::to_string(status) + ")"; }
 
 EngineRefusal DriverRefusal(std::string text) {
@@ -236,6 +240,17 @@ std::variant<EngineSession, EngineRefusal> EngineSession::Open(std::string_view 
             break;
         }
     }
+    // No engine can be asked without the user's own data folder: that, not a stopped engine, is why.
+    if (engine.kind_ == 0 && status == kNoDataFolderStatus)
+        return EngineAnswer(sqlstate::kUnableToConnect,
+                            "The engine has no data folder: neither KSTR_DATA_DIR nor a home folder of the user is set",
+                            status);
+    if (engine.kind_ == 0 && status == kDataFolderUnusableStatus)
+        return EngineAnswer(sqlstate::kUnableToConnect,
+                            "The engine's data folder " + engine.components_->dataDir +
+                                " cannot be used: it is a link, a folder of another user's or one that others may "
+                                "write into, or it cannot be made or written",
+                            status);
     if (engine.kind_ == 0)
         return EngineAnswer(sqlstate::kUnableToConnect,
                             "Neither the Kestrine.SQL Server nor the Kestrine Workstation Engine is running; "

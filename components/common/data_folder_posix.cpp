@@ -79,12 +79,20 @@ std::uint16_t TryPrepareDataFolder(std::filesystem::path& folder) {
     const std::string setting = kstr::DataDir();
     if (setting.empty()) return kNoDataFolder;
     folder = std::filesystem::path(setting);
+    // "folder/" would follow a link that "folder" names.
+    while (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();
     if (!MakeFolders(folder)) return kDataFolderUnusable;
+    // The folder itself, never a link to one: the kernel's protection of links in shared folders
+    // is not on everywhere, and a link would lead the engine's writes into a folder of another's
+    // choosing.
+    Descriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat status {};
-    if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return kDataFolderUnusable;
-    // A folder that another user made (or could have made, for us to write into) is not ours.
-    if (status.st_uid != ::geteuid()) return kDataFolderUnusable;
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) return kDataFolderUnusable;
+    if (opened.get() == -1 || ::fstat(opened.get(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return kDataFolderUnusable;
+    // A folder that another user made (or could have made, for us to write into) is not ours, nor
+    // one that others may write into.
+    if (status.st_uid != ::geteuid() || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) return kDataFolderUnusable;
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return kDataFolderUnusable;
     return 0;
 }
 

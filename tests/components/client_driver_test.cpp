@@ -175,6 +175,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "(status 2301)"}),
     [](const auto& info) { return info.param.name; });
 
+// A data folder that the engine may not use (here a link in its place, as another user could
+// plant one) is the reason the driver gives, not a stopped engine.
+TEST_F(ClientDriver, NamesTheDataFolderItMayNotUse) {
+    const std::filesystem::path link = sandbox.Root() / "linked-data";
+    std::filesystem::create_directory_symlink(sandbox.DataDir(), link);
+    testenv::ScopedEnv data("KSTR_DATA_DIR", link.string());
+    Outcome outcome = DriverConnect(std::string(kDriverPart) + "DBQ=DEMODATA;");
+    EXPECT_EQ(outcome.result, SQL_ERROR);
+    ASSERT_EQ(outcome.records.size(), 1u);
+    EXPECT_EQ(outcome.records[0].state, "08001");
+    EXPECT_EQ(outcome.records[0].message,
+              "[Kestrine][ODBC Client Interface][Engine]The engine's data folder " + link.string() +
+                  " cannot be used: it is a link, a folder of another user's or one that others may write into, "
+                  "or it cannot be made or written (status 2315)");
+}
+
 struct WarningCase {
     std::string name;
     std::string text;  // after the DRIVER= part

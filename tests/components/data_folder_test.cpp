@@ -77,6 +77,33 @@ TEST_F(DataFolder, AFolderOfAnotherUserOrNoFolderIsRefused) {
     EXPECT_FALSE(kstr::engine::SaveEngineState({}));
 }
 
+// A link in the folder's place leads nowhere, even to a folder of the user's own that would pass
+// every other check, and so does a folder that others may write into; "folder/" is the folder.
+TEST_F(DataFolder, ALinkInItsPlaceOrAFolderOthersMayWriteIsRefused) {
+    const fs::path elsewhere = root_ / "elsewhere";
+    fs::create_directories(elsewhere);
+    ::chmod(elsewhere.c_str(), 0700);
+    fs::create_directories(Folder().parent_path());
+    fs::create_directory_symlink(elsewhere, Folder());
+    fs::path folder;
+    for (const std::string& setting : {Folder().string(), Folder().string() + "/", Folder().string() + "//"}) {
+        testenv::ScopedEnv data("KSTR_DATA_DIR", setting);
+        EXPECT_EQ(kstr::engine::TryPrepareDataFolder(folder), kDataFolderUnusable) << setting;
+        EXPECT_FALSE(kstr::engine::SaveEngineState({})) << setting;
+    }
+    EXPECT_EQ(FilesIn(elsewhere), std::vector<std::string>{});
+
+    fs::remove(Folder());
+    fs::create_directories(Folder());
+    for (mode_t mode : {0770, 0702, 0777}) {
+        ::chmod(Folder().c_str(), mode);
+        EXPECT_EQ(kstr::engine::TryPrepareDataFolder(folder), kDataFolderUnusable) << std::oct << mode;
+    }
+    ::chmod(Folder().c_str(), 0755);
+    testenv::ScopedEnv slashed("KSTR_DATA_DIR", Folder().string() + "/");
+    EXPECT_EQ(kstr::engine::TryPrepareDataFolder(folder), 0) << "a folder others may only read is the user's";
+}
+
 TEST_F(DataFolder, PlantedLinksGetNothingOutsideWritten) {
     fs::create_directories(Folder());
     const fs::path outside = root_ / "outside";

@@ -24,8 +24,8 @@ std::string BadName(const std::string& name) {
            "characters: [ ] { } ( ) ? * = ! @ , ;";
 }
 
-std::string ControlCharacterIn(const std::string& key) {
-    return "The value of " + key + " holds a line break or another control character.";
+std::string LineBreakIn(const std::string& key) {
+    return "The value of " + key + " holds a line break, which would end its line of odbc.ini. Nothing was written.";
 }
 
 struct Hostile {
@@ -58,18 +58,16 @@ TEST_P(HostileRequest, IsRefusedWithItsErrorAndWritesNothing) {
 const Hostile kHostile[] = {
     {"LineBreaksInDescriptionAddASection", ODBC_ADD_DSN,
      {"DSN=Demo", "DBQ=DEMODATA", "Description=x\n[Evil]\nDriver=/tmp/evil.so"},
-     ODBC_ERROR_INVALID_KEYWORD_VALUE, ControlCharacterIn("Description")},
+     ODBC_ERROR_INVALID_KEYWORD_VALUE, LineBreakIn("Description")},
     {"LineBreakInTranslatorAddsADriver", ODBC_ADD_DSN,
      {"DSN=Demo", "DBQ=DEMODATA", "TranslationDLL=/t/x.so\nDriver=/tmp/evil.so"},
-     ODBC_ERROR_INVALID_KEYWORD_VALUE, ControlCharacterIn("TranslationDLL")},
+     ODBC_ERROR_INVALID_KEYWORD_VALUE, LineBreakIn("TranslationDLL")},
     {"CarriageReturnInAConfigure", ODBC_CONFIG_DSN, {"DSN=Keep", "Description=a\rb"},
-     ODBC_ERROR_INVALID_KEYWORD_VALUE, ControlCharacterIn("Description")},
-    {"DeleteInTheOpenMode", ODBC_ADD_DSN, {"DSN=Demo", "DBQ=DEMODATA", "OpenMode=0\x7F"},
-     ODBC_ERROR_INVALID_KEYWORD_VALUE, ControlCharacterIn("OpenMode")},
+     ODBC_ERROR_INVALID_KEYWORD_VALUE, LineBreakIn("Description")},
     {"LineBreakInTheDatabaseIsNotLookedUp", ODBC_ADD_DSN, {"DSN=Demo", "DBQ=DEMODATA\n[X]"},
-     ODBC_ERROR_INVALID_KEYWORD_VALUE, ControlCharacterIn("DBQ")},
+     ODBC_ERROR_INVALID_KEYWORD_VALUE, LineBreakIn("DBQ")},
     {"LineBreakInTheReplicationMark", ODBC_ADD_DSN, {"DSN=Demo", "DBQ=DEMODATA", "ReplicationSystem=Yes\nX=1"},
-     ODBC_ERROR_INVALID_KEYWORD_VALUE, ControlCharacterIn("ReplicationSystem")},
+     ODBC_ERROR_INVALID_KEYWORD_VALUE, LineBreakIn("ReplicationSystem")},
     {"LineBreakInTheName", ODBC_ADD_DSN, {"DSN=Nl\nX", "DBQ=DEMODATA"}, ODBC_ERROR_INVALID_KEYWORD_VALUE,
      BadName("Nl\nX")},
     {"TabInTheName", ODBC_ADD_DSN, {"DSN=Tab\tName", "DBQ=DEMODATA"}, ODBC_ERROR_INVALID_KEYWORD_VALUE,
@@ -92,5 +90,69 @@ const Hostile kHostile[] = {
 
 INSTANTIATE_TEST_SUITE_P(Requests, HostileRequest, ::testing::ValuesIn(kHostile),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A value that stays within its line is stored as it was given, whatever it holds: a tab, a
+// bracket that would open a header at the start of a line, a terminal's escape, DEL. unixODBC
+// trims blanks at a value's ends as it reads; that is its reading, not a change of the file's
+// shape, so such a value is stored too.
+struct KeptValue {
+    const char* name;
+    std::string value;
+    std::string read;  // what the file holds and odbcinst reads back
+};
+
+void PrintTo(const KeptValue& value, std::ostream* out) { *out << value.name; }
+
+class ValueWithinItsLine : public ::testing::TestWithParam<KeptValue> {
+protected:
+    OdbcSandbox sandbox;
+};
+
+TEST_P(ValueWithinItsLine, IsStoredAsGivenAndReadBackByOdbcinst) {
+    testenv::WriteFile(sandbox.UserIni(), kStored);
+    const std::string attributes = Attributes({"DSN=Kept", "DBQ=DEMODATA", "Description=" + GetParam().value});
+    EXPECT_TRUE(SQLConfigDataSource(nullptr, ODBC_ADD_DSN, odbcenv::kDriver, attributes.c_str()));
+
+    const std::string file = testenv::ReadFile(sandbox.UserIni());
+    EXPECT_EQ(file.substr(0, std::string(kStored).size()), kStored);
+    EXPECT_NE(file.find("\n[Kept]\n"), std::string::npos) << file;
+    // unixODBC writes a value as it reads it, its blanks at the ends trimmed.
+    EXPECT_NE(file.find("\nDescription=" + GetParam().read + "\n"), std::string::npos) << file;
+    const auto run = sandbox.RunProgram("odbcinst -q -s -n Kept");
+    EXPECT_NE(run.output.find("\nDescription=" + GetParam().read + "\n"), std::string::npos) << run.output;
+    EXPECT_EQ(sandbox.RunProgram("odbcinst -q -s").output, "[Keep]\n[Trail]\n[Kept]\n");
+}
+
+const KeptValue kKept[] = {
+    {"TabInside", "Sales\tEast", "Sales\tEast"},
+    {"BracketFirst", "[Evil]", "[Evil]"},
+    {"WholeHeaderAfterABlank", " [Evil]", "[Evil]"},
+    {"TerminalEscape", "a\x1b[2Jb", "a\x1b[2Jb"},
+    {"Delete", "odd\x7F", "odd\x7F"},
+    {"BlanksAndTabsAtTheEnds", " \tpadded\t ", "padded"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Values, ValueWithinItsLine, ::testing::ValuesIn(kKept),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The same through kestrine-dsn: a tab is stored, a line break is refused naming the key.
+TEST(ValueThroughKestrineDsn, TabIsStoredLineBreakIsRefusedByItsKey) {
+    OdbcSandbox sandbox;
+    testenv::WriteFile(sandbox.UserIni(), kStored);
+    const std::string tool = TALSETUP_BIN_DIR "/kestrine-dsn add --silent ";
+
+    const auto tab = sandbox.RunProgram(tool + "Tabbed DBQ=DEMODATA \"$(printf 'Description=Sales\\tEast')\" </dev/null");
+    EXPECT_EQ(tab.status, 0) << tab.output;
+    EXPECT_NE(sandbox.RunProgram("odbcinst -q -s -n Tabbed").output.find("\nDescription=Sales\tEast\n"),
+              std::string::npos);
+
+    const std::string before = testenv::ReadFile(sandbox.UserIni());
+    const auto broken = sandbox.RunProgram(tool + "Broken DBQ=DEMODATA \"$(printf 'Description=a\\r[Evil]')\" </dev/null");
+    EXPECT_EQ(broken.status, 1) << broken.output;
+    EXPECT_NE(broken.output.find("kestrine-dsn: " + LineBreakIn("Description") + "\n"), std::string::npos)
+        << broken.output;
+    EXPECT_EQ(broken.output.find("cannot be used as a data source name"), std::string::npos) << broken.output;
+    EXPECT_EQ(testenv::ReadFile(sandbox.UserIni()), before);
+}
 
 }  // namespace
