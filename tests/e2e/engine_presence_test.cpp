@@ -33,7 +33,6 @@ TEST_P(EnginePresence, AddRequest) {
     const EngineCase& param = GetParam();
     OdbcSandbox sandbox(param.engine);
     talwin::ScriptedFrontEnd frontEnd;
-    if (!param.stored) frontEnd.AnswerMessageBox(IDOK);
     std::string attributes = Attributes({"DSN=Demo", "DBQ=DEMODATA"});
 
     EXPECT_EQ(SQLConfigDataSource(nullptr, ODBC_ADD_DSN, odbcenv::kDriver, attributes.c_str()) != FALSE,
@@ -46,16 +45,14 @@ TEST_P(EnginePresence, AddRequest) {
     else
         EXPECT_EQ(engineAfter, param.engine);
 
-    auto boxes = frontEnd.MessageBoxes();
-    if (param.stored) {
-        EXPECT_TRUE(boxes.empty());
-    } else {
-        // Shown even without a parent window.
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, kNoEngine);
-        EXPECT_EQ(boxes[0].caption, "Kestrine ODBC Engine DSN Setup");
-        EXPECT_EQ(boxes[0].flags, UINT(MB_OK | MB_ICONERROR));
-        EXPECT_EQ(boxes[0].owner, nullptr);
+    // No parent window: no box, even with someone at a front end; what it would have said is
+    // the installer error.
+    EXPECT_TRUE(frontEnd.MessageBoxes().empty());
+    if (!param.stored) {
+        const auto errors = odbcenv::InstallerErrors();
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors.back().code, DWORD(ODBC_ERROR_REQUEST_FAILED));
+        EXPECT_EQ(errors.back().text.substr(0, std::string(kNoEngine).size()), kNoEngine);
     }
     EXPECT_TRUE(frontEnd.Failures().empty());
     // The wait cursor frames the check, whatever it finds.
@@ -109,9 +106,11 @@ TEST(EnginePresenceWithoutEngineCore, UnboundEngineCoreGivesTheMessage) {
     talwin::ScriptedFrontEnd frontEnd;
     frontEnd.AnswerMessageBox(IDOK);
     std::string attributes = Attributes({"DSN=Demo", "DBQ=DEMODATA"});
-    EXPECT_FALSE(SQLConfigDataSource(nullptr, ODBC_ADD_DSN, odbcenv::kDriver, attributes.c_str()));
+    EXPECT_FALSE(SQLConfigDataSource(frontEnd.ParentWindow(), ODBC_ADD_DSN, odbcenv::kDriver, attributes.c_str()));
     ASSERT_EQ(frontEnd.MessageBoxes().size(), 1u);
     EXPECT_EQ(frontEnd.MessageBoxes()[0].text, kNoEngine);
+    EXPECT_EQ(frontEnd.MessageBoxes()[0].caption, "Kestrine ODBC Engine DSN Setup");
+    EXPECT_EQ(frontEnd.MessageBoxes()[0].flags, UINT(MB_OK | MB_ICONERROR));
     EXPECT_EQ(testenv::ReadFile(sandbox.UserIni()), "");
 
     const std::string log = testenv::ReadFile(sandbox.DataDir() / "events.log");

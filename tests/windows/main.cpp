@@ -10,6 +10,7 @@
 #include "dialog_user.h"
 #include "report.h"
 #include "sections.h"
+#include "wine_differences.h"
 
 #include <windows.h>
 #include <objbase.h>
@@ -87,8 +88,9 @@ int main(int argc, char** argv) {
 
     CoInitialize(nullptr);
     HWND parent = MakeParent();
-    std::printf("kestrine-wine-test: %d-bit, the client driver stored as %s\n", static_cast<int>(sizeof(void*) * 8),
-                settings.clientDriverFile.c_str());
+    std::printf("kestrine-wine-test: %d-bit, the client driver stored as %s; the installer %s the driver registration\n",
+                static_cast<int>(sizeof(void*) * 8), settings.clientDriverFile.c_str(),
+                winetest::InstallerReadsDriverRegistry() ? "reads" : "reads nothing of");
     if (wanted("load")) winetest::RunLoading(settings);
     if (wanted("silent")) winetest::RunSilentRequests(settings);
     if (wanted("refusals")) winetest::RunRefusals(settings, parent);
