@@ -8,6 +8,7 @@
  * Without a Driver Manager each call fails as a Driver Manager fails a call it cannot serve:
  * SQL_ERROR for a handle it cannot allocate, SQL_INVALID_HANDLE for any other. */
 #include "dialogs/driver_manager.h"
+
 #include "core/message_box.h"
 
 #include <sqlext.h>
