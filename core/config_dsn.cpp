@@ -3,6 +3,7 @@
 #include "core/data_source_lock.h"
 #include "core/data_source_rights.h"
 #include "core/engine_presence.h"
+#include "core/message_box.h"
 #include "core/setup_error.h"
 #include "core/store_dsn.h"
 #include "core/text.h"
@@ -39,15 +40,22 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvRe
         actCtx.hModule = hinstDLL;
         ghActCtx = CreateActCtxA(&actCtx);
         ghInstance = hinstDLL;
+        /* Nobody can be asked while the system loads or unloads the library: it holds its
+         * loader lock, and the request that caused the load may be a silent one. */
+        int nBoxes = SetRequestBoxes(BOXES_SILENT);
         DBUStart(&fdwReason);
+        SetRequestBoxes(nBoxes);
         break;
     }
-    case DLL_PROCESS_DETACH:
+    case DLL_PROCESS_DETACH: {
+        int nBoxes = SetRequestBoxes(BOXES_SILENT);
         DBUStop(&fdwReason);
+        SetRequestBoxes(nBoxes);
         if (ghActCtx != INVALID_HANDLE_VALUE)
             ReleaseActCtx(ghActCtx);
         ghActCtx = INVALID_HANDLE_VALUE;
         break;
+    }
     default:
         break;
     }
@@ -74,7 +82,7 @@ static BOOL RemoveStoredDsn(HWND hwndParent)
             char szText[ATTR_VALUE_SIZE];
             LoadStringA(ghInstance, IDS_SETUP_CAPTION, szCaption, sizeof(szCaption));
             LoadStringA(ghInstance, IDS_REPLICATION_WARNING, szText, sizeof(szText));
-            int nAnswer = MessageBoxA(hwndParent, szText, szCaption, MB_YESNO | MB_ICONQUESTION);
+            int nAnswer = SetupMessageBox(hwndParent, szText, szCaption, MB_YESNO | MB_ICONQUESTION);
             if (nAnswer == 0) {
                 /* Nobody could be asked: the data source stays, and the caller is told why. */
                 SetSetupError(ODBC_ERROR_INVALID_HWND, szText);
@@ -215,7 +223,9 @@ BOOL INSTAPI ConfigDSN(HWND hwndParent, WORD fRequest, LPCSTR lpszDriver, LPCSTR
 {
     ULONG_PTR ulCookie = 0;
     BOOL fActive = ghActCtx != INVALID_HANDLE_VALUE && ActivateActCtx(ghActCtx, &ulCookie);
+    int nBoxes = SetRequestBoxes(hwndParent != NULL ? BOXES_SHOWN : BOXES_SILENT);
     BOOL fResult = ConfigDsnInContext(hwndParent, fRequest, lpszDriver, lpszAttributes);
+    SetRequestBoxes(nBoxes);
     if (fActive)
         DeactivateActCtx(0, ulCookie);
     return fResult;

@@ -1,6 +1,7 @@
 #include "core/data_source_lock.h"
 
 #include "core/setup_error.h"
+#include "core/text.h"
 #include "installer/odbc_installer.h"
 
 #include <stdio.h>
@@ -51,9 +52,8 @@ static BOOL NameStillLocked(LPCSTR lpszFile, HANDLE hLocked)
 /* FNV-1a of the file's own name, in hexadecimal: letters that can spell neither name. */
 static void NameOfFile(LPCSTR lpszTarget, LPSTR lpszNumber, size_t cbNumber)
 {
-    const char *pszSlash = strrchr(lpszTarget, '/');
     unsigned long long nHash = 1469598103934665603ULL;
-    for (const char *p = pszSlash == NULL ? lpszTarget : pszSlash + 1; *p != '\0'; p++) {
+    for (const char *p = lpszTarget + PathFolderLength(lpszTarget); *p != '\0'; p++) {
         nHash ^= (unsigned char)*p;
         nHash *= 1099511628211ULL;
     }
@@ -121,10 +121,9 @@ static void BeginCopy(HANDLE hLocked, BOOL fSystem)
 
     gszCopy[0] = '\0';
     DWORD nLength = GetFinalPathNameByHandleA(hLocked, gszTarget, sizeof(gszTarget), 0);
-    const char *pszSlash = strrchr(gszTarget, '/');
-    if (nLength == 0 || nLength >= sizeof(gszTarget) || pszSlash == NULL)
+    size_t cbFolder = nLength == 0 || nLength >= sizeof(gszTarget) ? 0 : PathFolderLength(gszTarget);
+    if (cbFolder == 0)
         return;
-    size_t cbFolder = (size_t)(pszSlash - gszTarget) + 1;
     memcpy(szFolder, gszTarget, cbFolder);
     szFolder[cbFolder] = '\0';
     if (NamesAnInstallerFile(szFolder))

@@ -6,13 +6,6 @@
 
 #include <cstring>
 
-/* The length of the folder part of a path, its last "/" included; 0 when it has none. */
-static size_t FolderLength(LPCSTR lpszPath)
-{
-    LPCSTR lpszSlash = strrchr(lpszPath, '/');
-    return lpszSlash != NULL ? (size_t)(lpszSlash - lpszPath) + 1 : 0;
-}
-
 /* The name of the file that a driver file named as the Windows installer names it is here. */
 static void FileNameHere(LPCSTR lpszDriverFile, LPSTR lpszName)
 {
@@ -31,7 +24,7 @@ static void ClientDriverBeside(LPSTR lpszDriver, LPCSTR lpszEngineDriver)
 {
     char szClient[ATTR_VALUE_SIZE];
     char szResult[ATTR_VALUE_SIZE];
-    size_t cbFolder = FolderLength(lpszEngineDriver);
+    size_t cbFolder = PathFolderLength(lpszEngineDriver);
     if (cbFolder > ATTR_VALUE_MAX)
         cbFolder = 0;
     memcpy(szResult, lpszEngineDriver, cbFolder);
@@ -62,7 +55,7 @@ void RewriteDriverKey(LPSTR lpszDriver, LPCSTR lpszDriverDescription)
     char szEngine[ATTR_VALUE_SIZE];
     FileNameHere(ENGINE_DRIVER_FILE, szEngine);
     LowerText(szEngine, sizeof(szEngine));
-    if (strstr(szLower + FolderLength(szLower), szEngine) != NULL) {
+    if (strstr(szLower + PathFolderLength(szLower), szEngine) != NULL) {
         ClientDriverBeside(lpszDriver, lpszDriver);
         return;
     }

@@ -1,6 +1,7 @@
 #include "core/engine_presence.h"
 
 #include "core/config_dsn.h"
+#include "core/message_box.h"
 #include "core/setup_error.h"
 #include "dialogs/dialog_routines.h"
 #include "engine/status_text.h"
@@ -102,6 +103,6 @@ int CheckEnginePresence(HWND hwndOwner)
 
     char szText[ATTR_VALUE_SIZE];
     LoadStringA(ghInstance, IDS_NO_ENGINE, szText, sizeof(szText));
-    MessageBoxA(hwndOwner, szText, szCaption, MB_OK | MB_ICONERROR);
+    SetupMessageBox(hwndOwner, szText, szCaption, MB_OK | MB_ICONERROR);
     return -1;
 }

@@ -4,6 +4,7 @@
 #include "core/data_source_lock.h"
 #include "core/data_source_rights.h"
 #include "core/driver_key.h"
+#include "core/message_box.h"
 #include "core/setup_error.h"
 #include "core/text.h"
 #include "dialogs/dialog_routines.h"
@@ -116,7 +117,7 @@ void ReportBadDsnName(HWND hwndOwner)
     char szMessage[ATTR_VALUE_SIZE];
     LoadStringA(ghInstance, IDS_SETUP_CAPTION_NAME, szCaption, sizeof(szCaption));
     FormatStringText(szMessage, IDS_BAD_DSN_NAME, lpszName);
-    MessageBoxA(hwndOwner, szMessage, szCaption, MB_ICONINFORMATION);
+    SetupMessageBox(hwndOwner, szMessage, szCaption, MB_ICONINFORMATION);
 }
 
 /* A value that would end its line: the key and why, never the name. */
@@ -181,7 +182,7 @@ static BOOL CheckDatabase(HWND hwndOwner, LPCSTR lpszCaption)
     if (hwndOwner != NULL) {
         char szMessage[ATTR_VALUE_SIZE];
         ComposeStatusMessage(IDS_LOOKUP_DATABASE_FAILED, szStatus, szMessage);
-        MessageBoxA(hwndOwner, szMessage, lpszCaption, MB_ICONERROR);
+        SetupMessageBox(hwndOwner, szMessage, lpszCaption, MB_ICONERROR);
     }
     return FALSE;
 }
@@ -374,7 +375,7 @@ static BOOL WriteDataSource(HWND hwndOwner, LPCSTR lpszDriverValue)
     if (fAsk && fStored) {
         char szMessage[ATTR_VALUE_SIZE];
         FormatStringText(szMessage, IDS_OVERWRITE_DSN, pDsn->value);
-        int nAnswer = MessageBoxA(hwndOwner, szMessage, NULL, MB_YESNO | MB_ICONQUESTION);
+        int nAnswer = SetupMessageBox(hwndOwner, szMessage, NULL, MB_YESNO | MB_ICONQUESTION);
         if (nAnswer != IDYES) {
             SetSetupError(nAnswer == IDNO ? ODBC_ERROR_USER_CANCELED : ODBC_ERROR_INVALID_HWND, szMessage);
             return FALSE;

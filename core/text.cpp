@@ -76,6 +76,25 @@ int CompareTextNoCase(LPCSTR lpszFirst, LPCSTR lpszSecond)
     }
 }
 
+size_t PathFolderLength(LPCSTR lpszPath)
+{
+    size_t cbFolder = 0;
+    if (((lpszPath[0] >= 'A' && lpszPath[0] <= 'Z') || (lpszPath[0] >= 'a' && lpszPath[0] <= 'z')) && lpszPath[1] == ':')
+        cbFolder = 2;
+    /* Whole characters at a time: in a double-byte encoding a trail byte may look like a backslash. */
+    mblen(NULL, 0);
+    for (LPCSTR p = lpszPath; *p != '\0';) {
+        int cbChar = mblen(p, MB_CUR_MAX);
+        if (cbChar <= 1) {
+            if (*p == '\\' || *p == '/')
+                cbFolder = (size_t)(p - lpszPath) + 1;
+            cbChar = 1;
+        }
+        p += cbChar;
+    }
+    return cbFolder;
+}
+
 /* Room for a format of 512 bytes and an argument of 512 before the cut. */
 #define FORMAT_WORK_SIZE 1025
 

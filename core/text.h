@@ -20,6 +20,11 @@ void FormatStringText(LPSTR lpszTarget, UINT uFormatId, LPCSTR lpszArgument);
 /* Turns `lpszText` to lower case in place, character by character of the locale's encoding. */
 void LowerText(LPSTR lpszText, size_t cbSize);
 
+/* The length of the folder part of a path, its last separator included: a backslash and "/" both end a
+ * folder (a Windows path may hold either, a UNC path begins with two), and "C:" is the folder
+ * part of a drive-relative "C:FILE". 0 for a bare file name. */
+size_t PathFolderLength(LPCSTR lpszPath);
+
 /* Compares two texts without regard to case, as the ODBC installer compares section names. */
 int CompareTextNoCase(LPCSTR lpszFirst, LPCSTR lpszSecond);
 

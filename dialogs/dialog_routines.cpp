@@ -1,6 +1,7 @@
 #include "dialogs/dialog_routines.h"
 
 #include "core/config_dsn.h"
+#include "core/message_box.h"
 #include "core/text.h"
 #include "engine/status_text.h"
 #include "resources/resource.h"
@@ -18,7 +19,7 @@ int ShowMessage(HWND hDlg, LPCSTR lpszText, UINT uFlags)
 {
     char szCaption[ATTR_VALUE_SIZE];
     LoadStringA(ghInstance, IDS_SETUP_CAPTION, szCaption, sizeof(szCaption));
-    return MessageBoxA(hDlg, lpszText, szCaption, uFlags);
+    return SetupMessageBox(hDlg, lpszText, szCaption, uFlags);
 }
 
 int ShowStringMessage(HWND hDlg, UINT uStringId, UINT uFlags)
@@ -32,7 +33,7 @@ int ShowCaptionedMessage(HWND hDlg, UINT uStringId, UINT uCaptionId, UINT uFlags
     char szCaption[ATTR_VALUE_SIZE];
     LoadStringA(ghInstance, uStringId, szText, sizeof(szText));
     LoadStringA(ghInstance, uCaptionId, szCaption, sizeof(szCaption));
-    return MessageBoxA(hDlg, szText, szCaption, uFlags);
+    return SetupMessageBox(hDlg, szText, szCaption, uFlags);
 }
 
 void GetEngineStatusText(WORD wStatus, LPSTR lpszStatus)

@@ -9,6 +9,8 @@
  * SQL_ERROR for a handle it cannot allocate, SQL_INVALID_HANDLE for any other. */
 #include "dialogs/driver_manager.h"
 
+#include "core/message_box.h"
+
 #include <sqlext.h>
 
 HMODULE ghDriverManager = NULL;
@@ -34,7 +36,7 @@ FARPROC GetDriverManagerProc(LPCSTR lpszName)
     if (ghDriverManager == NULL) {
         ghDriverManager = LoadLibraryA(szDriverManagerDll);
         if (ghDriverManager == NULL) {
-            MessageBoxA(NULL, szDriverManagerMissing, szDriverManagerCaption, MB_OK | MB_ICONERROR);
+            SetupMessageBox(NULL, szDriverManagerMissing, szDriverManagerCaption, MB_OK | MB_ICONERROR);
             return NULL;
         }
     }

@@ -1,6 +1,7 @@
 #include "dialogs/test_connection.h"
 
 #include "core/config_dsn.h"
+#include "core/message_box.h"
 #include "dialogs/dialog_routines.h"
 #include "resources/resource.h"
 
@@ -79,7 +80,7 @@ void ShowOdbcErrors(HENV henv, HDBC hdbc, HSTMT hstmt)
     nResult = SQLError(henv, hdbc, hstmt, szSqlState, &nNativeError, szMessage, ODBC_MESSAGE_ASKED, &cbMessage);
     LoadStringA(ghInstance, IDS_CONNECT_ERRORS_CAPTION, szCaption, sizeof(szCaption));
     while (nResult == SQL_SUCCESS) {
-        MessageBoxA(NULL, (LPCSTR)szMessage, szCaption, MB_ICONERROR);
+        SetupMessageBox(NULL, (LPCSTR)szMessage, szCaption, MB_ICONERROR);
         memset(szMessage, 0, sizeof(szMessage));
         nResult = SQLError(henv, hdbc, hstmt, szSqlState, &nNativeError, szMessage, ODBC_MESSAGE_ASKED, &cbMessage);
     }

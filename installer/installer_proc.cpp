@@ -3,6 +3,8 @@
  * reported to the user in a message box of our own. */
 #include "installer/odbc_installer.h"
 
+#include "core/message_box.h"
+
 HMODULE ghInstaller = NULL;
 
 static const CHAR szInstallerCaption[] = "ODBC Installer Error";
@@ -24,7 +26,7 @@ FARPROC GetInstallerProc(LPCSTR lpszName)
     if (ghInstaller == NULL) {
         ghInstaller = LoadInstallerLibrary();
         if (ghInstaller == NULL) {
-            MessageBoxA(NULL, szNotInstalled, szInstallerCaption, MB_OK | MB_ICONINFORMATION);
+            SetupMessageBox(NULL, szNotInstalled, szInstallerCaption, MB_OK | MB_ICONINFORMATION);
             return NULL;
         }
     }
@@ -40,7 +42,7 @@ FARPROC GetInstallerProc(LPCSTR lpszName)
     szInstallerPath[MAX_PATH] = '\0';
     szProgramPath[MAX_PATH] = '\0';
     wsprintfA(szMessage, szUnsupportedFunction, szProgramPath, lpszName, szInstallerPath);
-    MessageBoxA(NULL, szMessage, szInstallerCaption, MB_OK | MB_ICONINFORMATION);
+    SetupMessageBox(NULL, szMessage, szInstallerCaption, MB_OK | MB_ICONINFORMATION);
     return NULL;
 }
 

@@ -3,7 +3,11 @@
  * table and reports every failure to the event log (and to the user when KSTR_DISP_LOAD_ERRS
  * asks for the interface's type code). */
 #include "loader/loader.h"
+
+#include "core/message_box.h"
 #include "loader/services_ifc.h"
+
+#include <talwin/engine_modules.h>
 
 #include <ctype.h>
 #include <stdarg.h>
@@ -84,7 +88,7 @@ void ldrReportBindFailure(LPCSTR lpszName, LPCSTR lpszCode, WORD wStatus)
 
 WORD ldrShowLoadError(LPCSTR lpszText)
 {
-    MessageBoxA(NULL, lpszText, gszLoaderSource, MB_OK | MB_TASKMODAL);
+    SetupMessageBox(NULL, lpszText, gszLoaderSource, MB_OK | MB_TASKMODAL);
     return 0;
 }
 
@@ -208,7 +212,7 @@ WORD ldrLoadComponent(IfcRecord *pRecord, LPCSTR lpszFile)
     UINT uPreviousMode;
 
     uPreviousMode = SetErrorMode(SEM_NOOPENFILEERRORBOX);
-    hModule = lpszFile != NULL ? LoadLibraryA(lpszFile) : NULL;
+    hModule = lpszFile != NULL ? talwin::LoadEngineModule(lpszFile) : NULL;
     SetErrorMode(uPreviousMode);
 
     if (hModule == NULL) {

@@ -8,8 +8,10 @@
  *   ldrLocateComponent (loader.cpp) checks the rule's platform with scmVerQueryValue and asks
  *     scmModLocateFile for the file: the services component matches the rule's type and version
  *     range against its registry, components.reg beside it (components/services),
- *   ldrLoadComponent loads that file with LoadLibraryA, which the platform layer maps to its
- *     Linux name and dlopens (platform/src/modules.cpp, module_names.cpp),
+ *   ldrLoadComponent loads that file with talwin::LoadEngineModule: on Linux LoadLibraryA, which
+ *     the platform layer maps to its Linux name and dlopens (platform/src/modules.cpp,
+ *     module_names.cpp); on Windows from TALSETUP.DLL's folder first
+ *     (windows/support/engine_modules.cpp),
  *   ldrImportEntry looks each entry of the descriptor table up with GetProcAddress (dlsym),
  *   and the forwarder calls the entry it now has. */
 #ifndef TALSETUP_LOADER_H

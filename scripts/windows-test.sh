@@ -5,7 +5,10 @@
 # an Xvfb display, in a Wine desktop of its own: silent requests read back through the installer
 # and reg.exe, refusals through SQLInstallerError, every user script of tests/dialog_scripts on
 # Wine's user32, and the connection string through Wine's odbc32 to the host's unixODBC and the
-# Linux client driver (build/lib/libtalclidr.so, built when missing).
+# Linux client driver (build/lib/libtalclidr.so and the Linux stand-ins it connects through, built
+# here). CTL3D32 is switched off (WINEDLLOVERRIDES="ctl3d32="), as no current Windows has it; a
+# second, short run of each architecture has Wine's. The engine's DLLs are only beside
+# TALSETUP.DLL, on no search path.
 #   scripts/windows-test.sh [--pictures] [i686|x86_64]...
 # --pictures saves what Wine draws of the four dialogs and the folder browser in docs/wine/.
 # Expects scripts/windows.sh build to have built build-windows-<arch>/bin. Prints one line per
@@ -46,11 +49,11 @@ mkdir -p "$host/etc" "$host/home/.local/share/kestrine"
 
 # The host's side of the connection test: unixODBC's odbcinst.ini with the Linux client driver,
 # and the engine's data folder of the Linux stand-ins, both private to this run.
+# The client driver reaches the engine through the Linux stand-ins (services, utility library,
+# engine core) and their registry beside it: all of them are built, not only the driver.
 client_driver=$root/build/lib/libtalclidr.so
-if [ ! -f "$client_driver" ]; then
-  [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build --target talclidr -j"$jobs" >/dev/null
-fi
+[ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --target talclidr talsvcmg talupi taleng talmsg32 -j"$jobs" >/dev/null
 printf '[Kestrine ODBC Client Interface]\nDescription=Kestrine ODBC Client Interface\nDriver=%s\n' "$client_driver" \
   >"$host/etc/odbcinst.ini"
 : >"$host/etc/odbc.ini"
@@ -66,7 +69,11 @@ Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=":$display"
+# Without CTL3D32, as on Windows 10 and 11; the short runs below give it back.
+without_ctl3d="mscoree,mshtml,ctl3d32="
+with_ctl3d="mscoree,mshtml="
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=$without_ctl3d DISPLAY=":$display"
+unset WINEPATH
 export HOME=$host/home ODBCSYSINI=$host/etc ODBCINI=$host/home/.odbc.ini
 # The Windows stand-ins keep their data under the prefix's %LOCALAPPDATA%; a Linux path in these
 # would mean nothing to them.
@@ -124,14 +131,18 @@ for arch in "${architectures[@]}"; do
     mkdir -p "$prefix/drive_c/kestrine/pictures-$arch"
     options+=(--pictures "C:\\kestrine\\pictures-$arch")
   fi
-  # The engine's DLLs are found through the PATH, as an engine installation puts its folder there:
-  # the installer loads the setup library by its full name, and the DLLs that it imports
-  # (TALMSG32.dll) are searched for in the PATH, never beside it.
+  # No WINEPATH: the installer loads the setup library by its full name, and the library finds
+  # the engine's DLLs (TALMSG32.dll, talsvcmg.dll) beside itself.
   # Wine's SQLPostInstallerError keeps nothing: its trace tells the program what the library posted.
   trace=$work/installer-trace-$arch.log
-  options+=(--trace "$(winepath -w "$trace")")
-  WINEDEBUG=-all,fixme+odbc WINEPATH="$folder" wine "build-windows-$arch/wine-test/kestrine-wine-test.exe" "${options[@]}" \
-    </dev/null 2>"$trace" | tr -d '\r' || status=1
+  WINEDEBUG=-all,fixme+odbc wine "build-windows-$arch/wine-test/kestrine-wine-test.exe" "${options[@]}" \
+    --ctl3d absent --trace "$(winepath -w "$trace")" </dev/null 2>"$trace" | tr -d '\r' || status=1
+  # With Wine's CTL3D32: the library binds it, and the requests and a dialog work as without.
+  echo "== windows-test: $arch with CTL3D32"
+  trace=$work/installer-trace-$arch-ctl3d.log
+  WINEDLLOVERRIDES=$with_ctl3d WINEDEBUG=-all,fixme+odbc wine "build-windows-$arch/wine-test/kestrine-wine-test.exe" \
+    --scripts "${options[1]}" --engine-driver "$folder\\TALENGDR.DLL" --ctl3d present --trace "$(winepath -w "$trace")" \
+    --part load --part silent --part dialogs --only configure_description </dev/null 2>"$trace" | tr -d '\r' || status=1
   if [ $pictures = 1 ]; then
     mkdir -p docs/wine
     for picture in "$prefix/drive_c/kestrine/pictures-$arch"/*.bmp; do

@@ -5,7 +5,7 @@
 #                              configures and builds both architectures into build-windows-i686/
 #                              and build-windows-x86_64/, prints each TALSETUP.DLL's export and
 #                              import tables, and fails on an export beyond the six or an import
-#                              of a DLL outside the allowed ones.
+#                              of a DLL outside the allowed ones (a stock Windows 10/11's).
 #   scripts/windows.sh test [--pictures] [i686|x86_64]...
 #                              the Windows test program under Wine on an Xvfb display
 #                              (scripts/windows-test.sh): one line per case, non-zero on a failure
@@ -22,10 +22,12 @@ usage() {
 
 # What TALSETUP.DLL exports: the installer's entry and the five dialog procedures.
 exports_allowed=(AddDlgProc ConfigDSN CreateDlgProc HelpDlgProc OptionsDlgProc SetupDlgProc)
-# What it imports: the system's DLLs, CTL3D32 and the engine's status texts (TALMSG32, by
-# ordinal). version.dll, odbccp32.dll, ODBC32.dll and the engine's components are bound at run
-# time and never appear here.
-imports_allowed=(KERNEL32.dll msvcrt.dll USER32.dll SHELL32.dll CTL3D32.dll TALMSG32.dll)
+# What it imports: only DLLs that every Windows 10 and 11 has in its system folder (msvcrt.dll is
+# the system's own C run-time, which mingw-w64 links to). CTL3D32 (no current Windows has it),
+# the engine's TALMSG32 and talsvcmg (not found beside TALSETUP.DLL by the system's search),
+# version.dll, odbccp32.dll and ODBC32.dll are bound at run time and never appear here; so are
+# the stand-ins are held to the same list.
+imports_allowed=(KERNEL32.dll msvcrt.dll USER32.dll SHELL32.dll)
 
 architectures=(i686 x86_64)
 jobs=${TALSETUP_JOBS:-$(nproc)}
@@ -87,6 +89,16 @@ check_components() {
       fault=1
     fi
   done
+  local name
+  for line in "${component_exports[@]}"; do
+    dll=${line%%:*}
+    while read -r name; do
+      if [[ ! " ${imports_allowed[*],,} " == *" ${name,,} "* ]]; then
+        echo "windows.sh: $dir/$dll imports $name, which is not among: ${imports_allowed[*]}" >&2
+        fault=1
+      fi
+    done < <(imported_dlls "$arch" "$dir/$dll")
+  done
   local table
   table=$("$arch-w64-mingw32-objdump" -p "$dir/TALMSG32.dll")
   if ! grep -q '^[[:space:]]*\[ *0\] +base\[ *4\]' <<<"$table"; then
@@ -115,7 +127,7 @@ build() {
   done
   if [ $fault = 0 ]; then
     echo "windows.sh: both TALSETUP.DLLs export the six names and import only: ${imports_allowed[*]}"
-    echo "windows.sh: the stand-ins export their entries; TALMSG32.dll its ordinal 4"
+    echo "windows.sh: the stand-ins export their entries and import only those DLLs; TALMSG32.dll exports its ordinal 4"
   fi
   return $fault
 }

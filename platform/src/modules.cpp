@@ -5,6 +5,8 @@
 #include "module_names.h"
 #include "version_module.h"
 
+#include <talwin/engine_modules.h>
+
 #include <dlfcn.h>
 #include <link.h>
 
@@ -51,6 +53,10 @@ HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName) {
     }
     return handle;
 }
+
+// LoadLibraryA already looks for an engine component named without a folder in the component
+// folder, and a shared library's own dependencies are its own business.
+HMODULE talwin::LoadEngineModule(LPCSTR lpszFile) { return LoadLibraryA(lpszFile); }
 
 BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
     if (talwin::IsVersionModule(hLibModule)) return TRUE;

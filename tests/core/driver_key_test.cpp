@@ -29,7 +29,11 @@ TEST_P(DriverKey, Rewrite) {
     odbcenv::OdbcSandbox sandbox;
     testenv::WriteFile(sandbox.Root() / "etc" / "odbcinst.ini",
                        "[Kestrine ODBC Engine Interface]\nDriver=/Opt/Kestrine Drivers/libtalengdr.so\n"
-                       "[Bare]\nDriver=libtalengdr.so\n");
+                       "[Bare]\nDriver=libtalengdr.so\n"
+                       "[Installed on Windows]\nDriver=C:\\Program Files\\Kestrine\\x64\\TALENGDR.DLL\n"
+                       "[On a share]\nDriver=\\\\server\\share\\Kestrine\\TALENGDR.DLL\n"
+                       "[Drive relative]\nDriver=D:TALENGDR.DLL\n"
+                       "[Both separators]\nDriver=C:/Kestrine\\x86/TALENGDR.DLL\n");
     char value[ATTR_VALUE_SIZE];
     std::strcpy(value, GetParam().written);
     RewriteDriverKey(value, "Kestrine ODBC Engine Interface");
@@ -45,6 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
         DriverCase{"DescriptionIsLookedUp", "Kestrine ODBC Engine Interface",
                    "/Opt/Kestrine Drivers/libtalclidr.so"},
         DriverCase{"DescriptionWithoutFolder", "Bare", "libtalclidr.so"},
+        // A driver registered with a Windows path keeps its folder, backslashes and all; the
+        // client file is named as the platform names it here.
+        DriverCase{"RegisteredWindowsPath", "Installed on Windows", "C:\\Program Files\\Kestrine\\x64\\libtalclidr.so"},
+        DriverCase{"RegisteredUncPath", "On a share", "\\\\server\\share\\Kestrine\\libtalclidr.so"},
+        DriverCase{"RegisteredDriveRelative", "Drive relative", "D:libtalclidr.so"},
+        DriverCase{"RegisteredWithBothSeparators", "Both separators", "C:/Kestrine\\x86/libtalclidr.so"},
         DriverCase{"UnregisteredDescription", "Nobody Registered This", "libtalclidr.so"},
         // Nothing read back: the driver given to the request is the one registered.
         DriverCase{"EmptyUsesTheRequestsDriver", "", "/Opt/Kestrine Drivers/libtalclidr.so"}),

@@ -33,7 +33,6 @@ TEST_P(EnginePresence, AddRequest) {
     const EngineCase& param = GetParam();
     OdbcSandbox sandbox(param.engine);
     talwin::ScriptedFrontEnd frontEnd;
-    if (!param.stored) frontEnd.AnswerMessageBox(IDOK);
     std::string attributes = Attributes({"DSN=Demo", "DBQ=DEMODATA"});
 
     EXPECT_EQ(SQLConfigDataSource(nullptr, ODBC_ADD_DSN, odbcenv::kDriver, attributes.c_str()) != FALSE,
@@ -46,16 +45,14 @@ TEST_P(EnginePresence, AddRequest) {
     else
         EXPECT_EQ(engineAfter, param.engine);
 
-    auto boxes = frontEnd.MessageBoxes();
-    if (param.stored) {
-        EXPECT_TRUE(boxes.empty());
-    } else {
-        // Shown even without a parent window.
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, kNoEngine);
-        EXPECT_EQ(boxes[0].caption, "Kestrine ODBC Engine DSN Setup");
-        EXPECT_EQ(boxes[0].flags, UINT(MB_OK | MB_ICONERROR));
-        EXPECT_EQ(boxes[0].owner, nullptr);
+    // No parent window: no box, even with someone at a front end; what it would have said is
+    // the installer error.
+    EXPECT_TRUE(frontEnd.MessageBoxes().empty());
+    if (!param.stored) {
+        const auto errors = odbcenv::InstallerErrors();
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors.back().code, DWORD(ODBC_ERROR_REQUEST_FAILED));
+        EXPECT_EQ(errors.back().text.substr(0, std::string(kNoEngine).size()), kNoEngine);
     }
     EXPECT_TRUE(frontEnd.Failures().empty());
     // The wait cursor frames the check, whatever it finds.
@@ -109,9 +106,11 @@ TEST(EnginePresenceWithoutEngineCore, UnboundEngineCoreGivesTheMessage) {
     talwin::ScriptedFrontEnd frontEnd;
     frontEnd.AnswerMessageBox(IDOK);
     std::string attributes = Attributes({"DSN=Demo", "DBQ=DEMODATA"});
-    EXPECT_FALSE(SQLConfigDataSource(nullptr, ODBC_ADD_DSN, odbcenv::kDriver, attributes.c_str()));
+    EXPECT_FALSE(SQLConfigDataSource(frontEnd.ParentWindow(), ODBC_ADD_DSN, odbcenv::kDriver, attributes.c_str()));
     ASSERT_EQ(frontEnd.MessageBoxes().size(), 1u);
     EXPECT_EQ(frontEnd.MessageBoxes()[0].text, kNoEngine);
+    EXPECT_EQ(frontEnd.MessageBoxes()[0].caption, "Kestrine ODBC Engine DSN Setup");
+    EXPECT_EQ(frontEnd.MessageBoxes()[0].flags, UINT(MB_OK | MB_ICONERROR));
     EXPECT_EQ(testenv::ReadFile(sandbox.UserIni()), "");
 
     const std::string log = testenv::ReadFile(sandbox.DataDir() / "events.log");
@@ -121,6 +120,40 @@ TEST(EnginePresenceWithoutEngineCore, UnboundEngineCoreGivesTheMessage) {
               std::string::npos)
         << log;
     EXPECT_NE(log.find("VTEXIfc: Returning Status: "), std::string::npos) << log;
+}
+
+// KSTR_DISP_LOAD_ERRS asks for the engine core's load failures in a box: a request with a window
+// shows them, before the no-engine box; a silent one shows none of them (its caller is a script
+// that nobody watches) and posts why it failed, the failures being in the event log as always.
+TEST(EnginePresenceWithoutEngineCore, LoadErrorBoxesOnlyInARequestWithAWindow) {
+    if (freshprocess::RanElsewhere()) return;
+    OdbcSandbox sandbox("server=no\nworkstation=installed\n");
+    const auto components = sandbox.Root() / "components";
+    std::filesystem::create_directories(components);
+    for (const char* file : {"libtalsvcmg.so", "libtalupi.so"})
+        std::filesystem::create_symlink(testenv::BuildLibDir() + "/" + file, components / file);
+    testenv::WriteFile(components / "components.reg", "libtalupi.so;UPI;3.20;w3\n");
+    testenv::ScopedEnv componentDir("KSTR_COMPONENT_DIR", components.string());
+    testenv::ScopedEnv showErrors("KSTR_DISP_LOAD_ERRS", "eng");
+    std::string attributes = Attributes({"DSN=Demo", "DBQ=DEMODATA"});
+
+    talwin::ScriptedFrontEnd frontEnd;
+    EXPECT_FALSE(SQLConfigDataSource(nullptr, ODBC_ADD_DSN, odbcenv::kDriver, attributes.c_str()));
+    EXPECT_TRUE(frontEnd.MessageBoxes().empty());
+    const auto errors = odbcenv::InstallerErrors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back().text.substr(0, std::string(kNoEngine).size()), kNoEngine);
+
+    for (int i = 0; i < 4; ++i) frontEnd.AnswerMessageBox(IDOK);
+    EXPECT_FALSE(SQLConfigDataSource(frontEnd.ParentWindow(), ODBC_ADD_DSN, odbcenv::kDriver, attributes.c_str()));
+    const auto& boxes = frontEnd.MessageBoxes();
+    ASSERT_GE(boxes.size(), 2u);
+    for (std::size_t i = 0; i + 1 < boxes.size(); ++i) {
+        EXPECT_EQ(boxes[i].caption, "BootstrapLdr");
+        EXPECT_EQ(boxes[i].text.substr(0, 9), "VTEXIfc: ") << boxes[i].text;
+    }
+    EXPECT_EQ(boxes.back().text, kNoEngine);
+    EXPECT_EQ(testenv::ReadFile(sandbox.UserIni()), "");
 }
 
 }  // namespace

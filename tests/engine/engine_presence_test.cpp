@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <odbcinst.h>
+
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -116,6 +119,33 @@ INSTANTIATE_TEST_SUITE_P(
                      {"version 1", "version 5", "core 26", "version 5"}},
         PresenceCase{"CoreFails", 7, 7, 20, true, -1, {"version 1", "version 5", "core 26"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A request without a parent window shows nothing, even where someone could be shown a box (a
+// front end is current here, as a desktop program's would be): the no-engine text reaches the
+// caller as the installer error only, and the request ends at once instead of waiting for a click.
+TEST_F(EnginePresence, SilentRequestPostsTheBoxInstead) {
+    upi_double::ScriptVersion(1, 7);
+    upi_double::ScriptVersion(5, 7);
+    eng_double::Script(20, false);
+
+    const char attributes[] = "DSN=Demo\0DBQ=DEMODATA\0";
+    EXPECT_FALSE(ConfigDSN(nullptr, ODBC_ADD_DSN, "Kestrine ODBC Engine Interface", attributes));
+    EXPECT_TRUE(frontEnd.MessageBoxes().empty());
+
+    // The installer the library posted to is the process's libodbcinst.
+    void* installer = dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(installer, nullptr);
+    using InstallerError = RETCODE (*)(WORD, DWORD*, LPSTR, WORD, WORD*);
+    auto installerError = reinterpret_cast<InstallerError>(dlsym(installer, "SQLInstallerError"));
+    ASSERT_NE(installerError, nullptr);
+    DWORD code = 0;
+    char text[1025] = {};
+    WORD length = 0;
+    EXPECT_EQ(installerError(1, &code, text, sizeof text - 1, &length), SQL_SUCCESS);
+    EXPECT_EQ(code, DWORD(ODBC_ERROR_REQUEST_FAILED));
+    EXPECT_TRUE(std::string(text).starts_with(kNoEngine)) << text;
+    dlclose(installer);
+}
 
 TEST(EngineKindUse, TheDatabaseLookupAsksWithTheKindFound) {
     ghInstance = talwin::ModuleFromAddress(reinterpret_cast<const void*>(&kNoEngine));

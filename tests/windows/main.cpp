@@ -1,19 +1,20 @@
 // The Windows test program of the setup library, run under Wine: silent requests, refusals,
 // the user scripts on the system's dialogs, and the connection string through the Driver
 // Manager. One line per case; the exit status counts the failures.
-//   kestrine-wine-test --scripts FOLDER --engine-driver FILE [--pictures FOLDER] [--only SCRIPT]
-//                      [--no-connection REASON] [--trace FILE] [--part silent|refusals|dialogs|connections]...
+//   kestrine-wine-test --scripts FOLDER --engine-driver FILE --ctl3d absent|present [--pictures FOLDER]
+//                      [--only SCRIPT] [--no-connection REASON] [--trace FILE]
+//                      [--part load|silent|refusals|dialogs|connections]...
+// --ctl3d says whether the system has CTL3D32.dll (WINEDLLOVERRIDES="ctl3d32=" takes Wine's away).
 // --trace names the file that holds Wine's trace of the installer (WINEDEBUG=fixme+odbc), where
 // the records the library posts can be read while Wine's SQLPostInstallerError is a stub.
 #include "dialog_user.h"
 #include "report.h"
 #include "sections.h"
+#include "wine_differences.h"
 
 #include <windows.h>
 #include <objbase.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -42,11 +43,14 @@ HWND MakeParent() {
     return parent;
 }
 
-// The client driver's file as the library stores it: the engine driver's folder in lower case.
+// The client driver's file as the library stores it: talclidr.dll in the folder of the engine
+// driver's registered file, that folder spelled as registered.
 std::string ClientDriverFile(const std::string& engineDriver) {
-    std::string folder = engineDriver.substr(0, engineDriver.find_last_of('\\') + 1);
-    std::transform(folder.begin(), folder.end(), folder.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return folder + "talclidr.dll";
+    return engineDriver.substr(0, engineDriver.find_last_of('\\') + 1) + "talclidr.dll";
+}
+
+std::string SetupFile(const std::string& engineDriver) {
+    return engineDriver.substr(0, engineDriver.find_last_of('\\') + 1) + "TALSETUP.DLL";
 }
 
 }  // namespace
@@ -62,6 +66,7 @@ int main(int argc, char** argv) {
         else if (option == "--only") settings.onlyScript = value;
         else if (option == "--part") parts.insert(value);
         else if (option == "--trace") settings.traceFile = value;
+        else if (option == "--ctl3d") settings.ctl3d = value;
         else if (option == "--no-connection") {
             settings.connect = false;
             settings.noConnectReason = value;
@@ -70,21 +75,29 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (settings.scriptFolder.empty() || settings.engineDriverFile.empty()) {
-        std::fprintf(stderr, "usage: kestrine-wine-test --scripts FOLDER --engine-driver FILE [--pictures FOLDER] [--only SCRIPT]\n"
-                             "                          [--no-connection REASON] [--trace FILE] [--part silent|refusals|dialogs|connections]...\n");
+    if (settings.scriptFolder.empty() || settings.engineDriverFile.empty() ||
+        (settings.ctl3d != "absent" && settings.ctl3d != "present")) {
+        std::fprintf(stderr, "usage: kestrine-wine-test --scripts FOLDER --engine-driver FILE --ctl3d absent|present [--pictures FOLDER]\n"
+                             "                          [--only SCRIPT] [--no-connection REASON] [--trace FILE]\n"
+                             "                          [--part load|silent|refusals|dialogs|connections]...\n");
         return 2;
     }
     settings.clientDriverFile = ClientDriverFile(settings.engineDriverFile);
+    settings.setupFile = SetupFile(settings.engineDriverFile);
     auto wanted = [&](const char* part) { return parts.empty() || parts.count(part) != 0; };
 
     CoInitialize(nullptr);
     HWND parent = MakeParent();
-    std::printf("kestrine-wine-test: %d-bit, the client driver stored as %s\n", static_cast<int>(sizeof(void*) * 8),
-                settings.clientDriverFile.c_str());
+    std::printf("kestrine-wine-test: %d-bit, the client driver stored as %s; the installer %s the driver registration\n",
+                static_cast<int>(sizeof(void*) * 8), settings.clientDriverFile.c_str(),
+                winetest::InstallerReadsDriverRegistry() ? "reads" : "reads nothing of");
+    if (wanted("load")) winetest::RunLoading(settings);
     if (wanted("silent")) winetest::RunSilentRequests(settings);
-    if (wanted("refusals")) winetest::RunRefusals(settings);
-    if (wanted("dialogs")) winetest::RunDialogScripts(settings, parent);
+    if (wanted("refusals")) winetest::RunRefusals(settings, parent);
+    if (wanted("dialogs")) {
+        winetest::RunDialogScripts(settings, parent);
+        winetest::RunCtl3dCheck(settings);
+    }
     if (wanted("connections")) winetest::RunConnections(settings);
     DestroyWindow(parent);
     CoUninitialize();

@@ -18,12 +18,17 @@ struct Settings {
     bool connect = true;           // the Driver Manager can reach the client driver
     std::string noConnectReason;
     std::string traceFile;         // Wine's trace of the installer (WINEDEBUG fixme+odbc), or ""
+    std::string setupFile;         // TALSETUP.DLL beside the engine driver's file
+    std::string ctl3d;             // "absent" or "present": whether the system has CTL3D32.dll
 };
 
+void RunLoading(const Settings& settings);
 void RunSilentRequests(const Settings& settings);
-void RunRefusals(const Settings& settings);
+void RunRefusals(const Settings& settings, HWND parent);
 void RunDialogScripts(const Settings& settings, HWND parent);
 void RunConnections(const Settings& settings);
+// After the dialogs: CTL3D32 was bound where the system has it, and only there.
+void RunCtl3dCheck(const Settings& settings);
 
 // Each data source's stored keys, printed as the installer and as reg.exe read them.
 void NoteStored(const std::string& dsn);

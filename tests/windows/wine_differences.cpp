@@ -1,6 +1,9 @@
 #include "wine_differences.h"
 
+#include "requests.h"
+
 #include <windows.h>
+#include <odbcinst.h>
 
 namespace winetest {
 
@@ -9,12 +12,21 @@ bool RunningOnWine() {
     return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
+bool InstallerReadsDriverRegistry() {
+    char driver[1025] = {};
+    SQLGetPrivateProfileString(kEngineDriver, "Driver", "", driver, sizeof driver, "odbcinst.ini");
+    return driver[0] != '\0';
+}
+
 std::optional<std::string_view> KnownStoredDifference(std::string_view key, const std::optional<std::string>& actual) {
     if (!RunningOnWine() || key != "Driver") return std::nullopt;
     if (!actual)
         return "Wine's SQLWriteDSNToIni writes no Driver value (and, reading nothing of odbcinst.ini, the library "
                "finds no driver description for the client driver's file to give it)";
-    if (*actual == "talclidr.dll")
+    // Only where this program sees the installer read nothing of the driver's registration: an
+    // installer that reads it (Windows, Wine 10) gives the library the file's folder, and a bare
+    // name is then the library's fault.
+    if (*actual == "talclidr.dll" && !InstallerReadsDriverRegistry())
         return "Wine's SQLGetPrivateProfileString reads nothing of odbcinst.ini, so the library finds no driver "
                "file to put talclidr.dll beside";
     return std::nullopt;

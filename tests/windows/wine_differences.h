@@ -11,9 +11,13 @@ namespace winetest {
 
 bool RunningOnWine();
 
-// The "Driver" key: Wine's SQLGetPrivateProfileString reads nothing of "odbcinst.ini" (the
-// driver's registration under HKLM\Software\ODBC\ODBCINST.INI), and its SQLWriteDSNToIni writes
-// no "Driver" value at all.
+// Whether SQLGetPrivateProfileString reads the engine driver's registration of "odbcinst.ini"
+// (HKLM\Software\ODBC\ODBCINST.INI): Windows' does, Wine 8's reads nothing of it.
+bool InstallerReadsDriverRegistry();
+
+// The "Driver" key: Wine's SQLWriteDSNToIni writes no "Driver" value at all, and where its
+// SQLGetPrivateProfileString reads nothing of "odbcinst.ini" the library has no folder to put
+// the client driver in.
 std::optional<std::string_view> KnownStoredDifference(std::string_view key, const std::optional<std::string>& actual);
 
 // Wine's SQLRemoveDSNFromIni answers TRUE and leaves a user data source (HKCU) in place.

@@ -11,7 +11,10 @@ endforeach()
 
 add_library(talsetup SHARED
   ${library_sources}
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/ctl3d.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/engine_modules.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/support/file_opens.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/status_text.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/talsetup.rc)
 set_target_properties(talsetup PROPERTIES PREFIX "" OUTPUT_NAME TALSETUP SUFFIX ".DLL")
 target_include_directories(talsetup PRIVATE ${TALSETUP_ROOT} ${CMAKE_CURRENT_SOURCE_DIR}/include)
@@ -19,4 +22,4 @@ target_include_directories(talsetup PRIVATE ${TALSETUP_ROOT} ${CMAKE_CURRENT_SOU
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/talsetup.rc PROPERTIES
   OBJECT_DEPENDS "${TALSETUP_ROOT}/resources/talsetup.rc;${TALSETUP_ROOT}/resources/resource.h")
 talsetup_link_exports(talsetup ${CMAKE_CURRENT_SOURCE_DIR}/talsetup.def KILL_AT)
-target_link_libraries(talsetup PRIVATE user32 shell32 ctl3d32 talmsg32_import)
+target_link_libraries(talsetup PRIVATE user32 shell32)

@@ -30,24 +30,6 @@ function(talsetup_module_definition def out_var)
   set(${out_var} ${plain} PARENT_SCOPE)
 endfunction()
 
-# An import library <target> (an imported static library) for the DLL that <def> describes,
-# made with dlltool.
-function(talsetup_import_library target def)
-  talsetup_module_definition(${def} arch_def)
-  set(library ${CMAKE_BINARY_DIR}/import/lib${target}.a)
-  add_custom_command(
-    OUTPUT ${library}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/import
-    COMMAND ${CMAKE_DLLTOOL} --kill-at --input-def ${arch_def} --output-lib ${library}
-    DEPENDS ${arch_def}
-    COMMENT "Import library ${target} from ${def}"
-    VERBATIM)
-  add_custom_target(${target}_import DEPENDS ${library})
-  add_library(${target} STATIC IMPORTED GLOBAL)
-  set_target_properties(${target} PROPERTIES IMPORTED_LOCATION ${library})
-  add_dependencies(${target} ${target}_import)
-endfunction()
-
 # Links the DLL <target> with the exports of <def>, and nothing else exported. KILL_AT: the
 # plain lines export plain names (a .def of aliases keeps the names it gives).
 function(talsetup_link_exports target def)

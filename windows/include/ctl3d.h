@@ -1,6 +1,7 @@
 /* CTL3D32.dll, the three-dimensional look of dialogs: the four calls the setup library makes.
- * The system's headers have no declarations of them; the import library is made from
- * ctl3d32.def beside this folder. */
+ * No Windows that users run ships CTL3D32 (and no 64-bit one was ever made), so the calls are
+ * not imported: support/ctl3d.cpp binds them at run time from the system folder, and where the
+ * DLL is absent they do nothing and the system draws the dialogs. */
 #ifndef TALSETUP_WINDOWS_CTL3D_H
 #define TALSETUP_WINDOWS_CTL3D_H
 
