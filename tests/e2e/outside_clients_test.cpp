@@ -103,7 +103,7 @@ protected:
 };
 
 const std::string kUncatalogued =
-    "[Kestrine][ODBC Client Interface][Engine]The database \"SALES\" is not in the engine's catalogue (status 2301)";
+    "[Kestrine][ODBC Client Interface][Engine]The database \"SALES\" is not in the engine's catalogue";
 
 TEST_F(OutsideClients, IsqlConnectsToStoredDataSources) {
     for (const char* dsn : {"Demo", "Sales"}) {
