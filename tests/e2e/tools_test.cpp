@@ -495,6 +495,13 @@ TEST(Tools, AnUnregisteredDriverAndAMissingSystemFileAreTheOneReason) {
                         "Interface\" is not registered with unixODBC; kestrine-dsn register does so\n");
     EXPECT_FALSE(fs::exists(sandbox.SystemIni()));
     EXPECT_FALSE(OdbcSandbox::ReadSection(sandbox.UserIni(), "Mine"));
+    // A list prints what is stored, and why nothing of it connects.
+    testenv::WriteFile(sandbox.UserIni(), std::string("[Stored]\nDriver=") + odbcenv::kDriver + "\nDBQ=DEMODATA\n");
+    auto list = Shell(sandbox, kTool + " list");
+    EXPECT_EQ(list.status, kFailed) << Describe(list);
+    EXPECT_TRUE(HasLineStartingWith(list.out, "Stored  ")) << Describe(list);
+    EXPECT_EQ(list.err, "kestrine-dsn: the driver \"Kestrine ODBC Engine Interface\" is not registered with unixODBC; "
+                        "kestrine-dsn register does so\n");
 }
 
 // unixODBC's own refusals come through as well; a record that carries only the installer's stock
@@ -986,6 +993,105 @@ TEST(Tools, ApplyRefusalsAreOneDataSourceEach) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// rename
+
+// Every key goes along in its place, and every other line of the file stays as it was; unixODBC's
+// own list of data sources follows the name. The file keeps its permissions and, behind a link,
+// the link stays a link.
+TEST(Tools, RenameKeepsEveryKeyAndEveryOtherLine) {
+    OdbcSandbox sandbox;
+    const std::string driver = odbcenv::kDriver;
+    const fs::path real = sandbox.Root() / "dotfiles" / "odbc.ini";
+    fs::create_directories(real.parent_path());
+    testenv::WriteFile(real, "; the team's data sources\n[ODBC Data Sources]\nOld = " + driver +
+                                 "\nKeep = Another Driver\n\n[Keep]\nDriver=Another Driver\n\n[old]\nDriver=" + driver +
+                                 "\nDBQ=DEMODATA\nOwner = ops   ; theirs\nOpenMode=1\n\n[Last]\nDriver=" + driver +
+                                 "\nDBQ=DEMODATA\n");
+    fs::permissions(real, fs::perms(0640));
+    fs::remove(sandbox.UserIni());
+    fs::create_symlink(real, sandbox.UserIni());
+
+    auto renamed = Shell(sandbox, kTool + " rename Old 'New Name'");
+    ASSERT_EQ(renamed.status, kDone) << Describe(renamed);
+    EXPECT_EQ(renamed.out, "Data source \"Old\" renamed to \"New Name\"\n");
+    EXPECT_EQ(testenv::ReadFile(real), "; the team's data sources\n[ODBC Data Sources]\nNew Name = " + driver +
+                                           "\nKeep = Another Driver\n\n[Keep]\nDriver=Another Driver\n\n[New Name]\n"
+                                           "Driver=" + driver + "\nDBQ=DEMODATA\nOwner = ops   ; theirs\nOpenMode=1\n\n"
+                                           "[Last]\nDriver=" + driver + "\nDBQ=DEMODATA\n");
+    EXPECT_TRUE(fs::is_symlink(sandbox.UserIni()));
+    EXPECT_EQ(fs::status(real).permissions(), fs::perms(0640));
+    auto shown = Shell(sandbox, "odbcinst -q -s -n 'New Name'");
+    EXPECT_TRUE(HasLine(shown.out, "OpenMode=1")) << shown.out;
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(real.parent_path()), fs::directory_iterator()).size(), 1u)
+        << "no temporary file is left";
+}
+
+// Refused renames change nothing and say why; --replace replaces NEW, and a rename to the same
+// name in other letters is one.
+TEST(Tools, RenameRefusesWhatItMustNotDo) {
+    OdbcSandbox sandbox;
+    const std::string driver = odbcenv::kDriver;
+    testenv::WriteFile(sandbox.UserIni(), std::string(kKeepSection) + "[Ours]\nDriver=" + driver +
+                                              "\nDBQ=DEMODATA\n[Taken]\nDriver=" + driver + "\nDBQ=DEMODATA\n");
+    testenv::WriteFile(sandbox.SystemIni(), "[Shared]\nDriver=" + driver + "\nDBQ=DEMODATA\n");
+    const std::string before = BothIniFiles(sandbox);
+    const std::pair<const char*, const char*> refusals[] = {
+        {"rename Ours Taken", "the data source \"Ours\" was not renamed: a data source named \"Taken\" is stored; "
+                              "--replace replaces it"},
+        {"rename Ours Keep", "the data source \"Ours\" was not renamed: a data source named \"Keep\" is stored; "
+                             "--replace replaces it"},
+        {"rename Keep Mine", "the data source \"Keep\" was not renamed: it belongs to the driver \"Another Driver\", "
+                             "not \"Kestrine ODBC Engine Interface\""},
+        {"rename Typo Mine", "the data source \"Typo\" was not renamed: it is not stored in the user odbc.ini"},
+        {"rename Shared Mine", "the data source \"Shared\" was not renamed: it is a system data source; kestrine-dsn "
+                               "rename --system \"Shared\" \"Mine\" renames it"},
+        {"rename Ours 9Lives", "the data source \"Ours\" was not renamed: \"9Lives\" cannot be a data source's name: "
+                               "its first character is not a letter"},
+        {"rename Ours 'A]B'", "the data source \"Ours\" was not renamed: \"A]B\" cannot be a data source's name: it "
+                              "holds one of [ ] { } ( ) ? * = ! @ , ;"},
+        {"rename Ours \"$(printf 'A\\nB')\"", "the data source \"Ours\" was not renamed: \"A?B\" cannot be a data "
+                                              "source's name: it holds a control character"},
+        {"rename Ours 'ODBC Data Sources'", "the data source \"Ours\" was not renamed: \"ODBC Data Sources\" cannot "
+                                            "be a data source's name: unixODBC keeps its settings in that section"},
+        {"rename Ours Ours", "the data source \"Ours\" was not renamed: NEW is its name already"},
+    };
+    for (const auto& [arguments, reason] : refusals) {
+        SCOPED_TRACE(arguments);
+        auto run = Shell(sandbox, kTool + " " + arguments);
+        EXPECT_EQ(run.status, kFailed) << Describe(run);
+        EXPECT_EQ(run.err, "kestrine-dsn: " + std::string(reason) + "\n");
+        EXPECT_EQ(BothIniFiles(sandbox), before);
+    }
+
+    auto replaced = Shell(sandbox, kTool + " rename --replace Ours Taken");
+    ASSERT_EQ(replaced.status, kDone) << Describe(replaced);
+    EXPECT_FALSE(OdbcSandbox::ReadSection(sandbox.UserIni(), "Ours"));
+    auto names = Shell(sandbox, kTool + " list --names --user");
+    EXPECT_EQ(names.out, "Taken\n") << "one section of that name is left";
+    auto cased = Shell(sandbox, kTool + " rename Taken TAKEN");
+    EXPECT_EQ(cased.status, kDone) << Describe(cased);
+    EXPECT_EQ(Shell(sandbox, kTool + " list --names --user").out, "TAKEN\n");
+    auto system = Shell(sandbox, kTool + " --system rename Shared Everyone");
+    EXPECT_EQ(system.out, "System data source \"Shared\" renamed to \"Everyone\"\n") << Describe(system);
+}
+
+// The rename takes the lock that the setup library's requests take, and works on the file that
+// the name stands for once it has the lock: a request that copied the file under the lock and
+// put its copy in place (as the library's requests do) loses nothing, and nor does the rename.
+TEST(Tools, RenameWaitsForARequestThatHoldsTheFile) {
+    OdbcSandbox sandbox;
+    ASSERT_EQ(Shell(sandbox, kTool + " add Old DBQ=DEMODATA").status, kDone);
+    const std::string ini = sandbox.UserIni().string();
+    const std::string request = "flock '" + ini + "' -c \"cp '" + ini + "' '" + ini + ".new'; sleep 0.4; printf '[Beside]\\nDriver=" +
+                                odbcenv::kDriver + "\\nDBQ=DEMODATA\\n' >> '" + ini + ".new'; mv '" + ini + ".new' '" + ini +
+                                "'\" & sleep 0.1; ";
+    auto run = Shell(sandbox, request + kTool + " rename Old New; wait");
+    EXPECT_EQ(run.status, kDone) << Describe(run);
+    const std::string names = Shell(sandbox, kTool + " list --names").out;
+    EXPECT_EQ(names, "New\nBeside\n") << testenv::ReadFile(sandbox.UserIni());
+}
+
+// ---------------------------------------------------------------------------------------------
 // engine
 
 std::string UserName() {
@@ -1182,7 +1288,12 @@ TEST(Tools, BashCompletesVerbsOptionsNamesAndKeys) {
                                  "complete_words kestrine-dsn configure Mine D\n"
                                  "complete_words kestrine-dsn add New DBQ = DEMODATA Open\n"
                                  "complete_words kestrine-dsn list --j\n"
-                                 "complete_words kestrine-dsn add --fr\n");
+                                 "complete_words kestrine-dsn add --fr\n"
+                                 "complete_words kestrine-dsn add New OpenMode =\n"
+                                 "complete_words kestrine-dsn configure Mine OpenMode = r\n"
+                                 "complete_words kestrine-dsn add New DBQ = \n"
+                                 "complete_words kestrine-dsn rename ''\n"
+                                 "complete_words kestrine-dsn rename Mine ''\n");
     ASSERT_EQ(run.status, kDone) << Describe(run);
     EXPECT_FALSE(fs::exists(sandbox.Root() / "PWNED"));
     EXPECT_EQ(run.out,
@@ -1194,7 +1305,12 @@ TEST(Tools, BashCompletesVerbsOptionsNamesAndKeys) {
               "Description= DBQ=\n"
               "OpenMode=\n"
               "--json\n"
-              "--from\n");
+              "--from\n"
+              "0 1 -1 -4 normal read-only accelerated exclusive\n"
+              "read-only\n"
+              "\n"
+              "My\\ Data Mine \\$\\(touch\\ PWNED\\)\n"
+              "\n");
 }
 
 // The completion is a shell file of its own: it offers exactly what the command's table holds,
