@@ -124,7 +124,10 @@ in_root 'kestrine-dsn remove --silent Demo'
 
 step "apt-get install ./$(basename "$desktop_deb")"
 in_root "cd /tmp && apt-get install -y -q ./$(basename "$desktop_deb") 2>&1" | quiet_apt
-in_root "ls -l /usr/lib/*/odbc/talsetup-desktop"
+if in_root "ldd /usr/lib/*/odbc/talsetup-desktop | grep 'not found'"; then
+  echo "FAIL: talsetup-desktop lacks a library"; exit 1
+fi
+echo "ok: every library of talsetup-desktop is there"
 
 step "apt-get install --reinstall: the drivers stay registered once"
 in_root "cd /tmp && apt-get install -y -q --reinstall ./$(basename "$deb") 2>&1" | quiet_apt
