@@ -129,7 +129,9 @@ int Rehearse(const Command& command) {
     const bool system = command.scope == Scope::System;
     const fs::path ini = scratch.Path() / "odbc.ini";
     const char* driversName = std::getenv("ODBCINSTINI");
-    const std::string drivers = driversName != nullptr && *driversName != '\0' && !UsesIodbc() ? driversName : "odbcinst.ini";
+    // unixODBC takes ODBCINSTINI as a file name inside ODBCSYSINI.
+    const fs::path drivers =
+        fs::path(driversName != nullptr && *driversName != '\0' && !UsesIodbc() ? driversName : "odbcinst.ini").filename();
     bool copied = CopyInto(ScopeIniFile(command.scope), ini);
     if (system && !UsesIodbc()) copied = CopyInto(fs::path(SystemIniFolder()) / drivers, scratch.Path() / drivers) && copied;
     if (!copied) {

@@ -10,6 +10,7 @@
 #include "text_rules.h"
 
 #include <odbcinst.h>
+#include <sqlext.h>
 
 #include <cctype>
 #include <cerrno>
@@ -150,6 +151,12 @@ std::optional<std::string> DataSourceNameProblem(std::string_view name) {
         return problem("it holds one of [ ] { } ( ) ? * = ! @ , ;");
     if (Trimmed(name) != name) return problem("it ends in a blank");
     if (IsUnixOdbcSection(name)) return problem("unixODBC keeps its settings in that section");
+    // The installer's own rule, which its SQLWriteDSNToIni applies to every add and rename.
+    const std::string text(name);
+    if (!SQLValidDSN(text.c_str()))
+        return problem(name.size() > SQL_MAX_DSN_LENGTH
+                           ? "the installer takes at most " + std::to_string(SQL_MAX_DSN_LENGTH) + " bytes"
+                           : std::string("the installer refuses it"));
     return std::nullopt;
 }
 

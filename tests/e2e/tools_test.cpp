@@ -1054,6 +1054,9 @@ TEST(Tools, RenameRefusesWhatItMustNotDo) {
         {"rename Ours 'ODBC Data Sources'", "the data source \"Ours\" was not renamed: \"ODBC Data Sources\" cannot "
                                             "be a data source's name: unixODBC keeps its settings in that section"},
         {"rename Ours Ours", "the data source \"Ours\" was not renamed: NEW is its name already"},
+        {"rename Ours A123456789012345678901234567890123", "the data source \"Ours\" was not renamed: "
+                                                         "\"A123456789012345678901234567890123\" cannot be a data "
+                                                         "source's name: the installer takes at most 32 bytes"},
     };
     for (const auto& [arguments, reason] : refusals) {
         SCOPED_TRACE(arguments);
