@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# The Debian package in a fresh Debian root: builds it (cpack -G DEB in build-package/), installs
-# it with apt-get in a copy of a minimal root, adds a data source with kestrine-dsn, connects to
-# it with isql and pyodbc, then purges the package and checks that odbcinst.ini holds none of
-# its drivers and that none of its files is left. Each step is printed.
+# The Debian packages in a fresh Debian root: builds them (cpack -G DEB in build-package/:
+# odbc-kestrine and talsetup-desktop), counts the packages each pulls into a minimal root beside a
+# peer driver package's, installs them with apt-get in a copy of a minimal root, checks that the
+# package and `kestrine-dsn register` leave the same odbcinst.ini, adds a data source with
+# kestrine-dsn, connects to it with isql and pyodbc, then purges both and checks that
+# odbcinst.ini holds none of their drivers and that none of their files is left. Each step is
+# printed.
 #   scripts/package-test.sh [bookworm|trixie|sid]   default: bookworm
 #
 # The minimal root is made once with debootstrap (build-compat/<suite>/package-base) and copied
@@ -34,25 +37,22 @@ trap 'unmount_all; exit 143' TERM
 unmount_under "$root"
 
 step "Build the package (build-package/)"
-# Debian's own build flags (hardening included, and immediate binding); the tools' fixed
-# address (cmake/IodbcHost.cmake) is kept, since their own -no-pie comes after these.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+bindnow
-compile_flags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
-link_flags=$(dpkg-buildflags --get LDFLAGS)
+# The Debian layout builds with Debian's own flags (cmake/DebianBuildFlags.cmake).
 cmake -S . -B build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALSETUP_TESTS=OFF -DTALSETUP_BENCH=OFF \
-  -DTALSETUP_DEBIAN_LAYOUT=ON -DCMAKE_INSTALL_PREFIX=/usr \
-  -DCMAKE_C_FLAGS="$compile_flags" -DCMAKE_CXX_FLAGS="$compile_flags" \
-  -DCMAKE_SHARED_LINKER_FLAGS="$link_flags" -DCMAKE_EXE_LINKER_FLAGS="$link_flags" >/dev/null
+  -DTALSETUP_DEBIAN_LAYOUT=ON -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 cmake --build build-package -j"${TALSETUP_JOBS:-$(nproc)}" >/dev/null
 rm -f build-package/*.deb
 (cd build-package && cpack -G DEB >/dev/null)
-deb=$(ls build-package/*.deb)
-echo "$deb"
-dpkg-deb -I "$deb" | grep -E '^ (Package|Version|Depends):'
+deb=$(ls build-package/odbc-kestrine_*.deb)
+desktop_deb=$(ls build-package/talsetup-desktop_*.deb)
+for file in "$deb" "$desktop_deb"; do
+  echo "$file"
+  dpkg-deb -I "$file" | grep -E '^ (Package|Version|Depends|Recommends|Suggests):'
+done
 
 step "lintian"
 if command -v lintian >/dev/null; then
-  lintian --pedantic "$deb" 2>&1 | grep -v 'running with root privileges' || true
+  lintian --pedantic "$deb" "$desktop_deb" 2>&1 | grep -v 'running with root privileges' || true
   echo "(lintian done)"
 else
   echo "(lintian is not installed: apt-get install lintian)"
@@ -64,7 +64,7 @@ make_debian_root "$suite" "$base" "$dir/package-debootstrap.log"
 rm -rf "$root"
 cp -a "$base" "$root"
 mount_for_run "$root"
-cp "$deb" "$root/tmp/"
+cp "$deb" "$desktop_deb" "$root/tmp/"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 echo "$root"
 
@@ -75,12 +75,34 @@ in_root() {
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin /bin/bash -euo pipefail -c "$1"
 }
 package=$(dpkg-deb -f "$deb" Package)
-debfile=/tmp/$(basename "$deb")
+desktop_package=$(dpkg-deb -f "$desktop_deb" Package)
+
+# What apt would install into this root for the arguments: the packages named and every one
+# they pull in (the root installs no recommended package).
+new_packages() { in_root "apt-get install -s $1 2>/dev/null | grep -c '^Inst '" || true; }
+step "The packages each pulls into this minimal $suite root, beside peer driver packages"
+in_root "apt-get update -qq"
+main_count=$(new_packages "/tmp/$(basename "$deb")")
+printf '%-22s %s\n' "$package" "$main_count"
+for peer in odbc-postgresql odbc-mariadb libsqliteodbc; do
+  printf '%-22s %s\n' "$peer" "$(new_packages "$peer")"
+done
 
 step "apt-get install ./$(basename "$deb")"
-in_root "apt-get update -qq && cd /tmp && apt-get install -y -q ./$(basename "$deb") 2>&1" | quiet_apt
+in_root "cd /tmp && apt-get install -y -q ./$(basename "$deb") 2>&1" | quiet_apt
+desktop_count=$(new_packages "/tmp/$(basename "$desktop_deb")")
+printf '%s pulls in %s more packages beside %s\n' "$desktop_package" "$desktop_count" "$package"
+if in_root "dpkg-query -W -f '\${Status}\n' libgtk-3-0 libgtk-3-0t64 2>/dev/null | grep -q installed"; then
+  echo "FAIL: $package brought in GTK 3"; exit 1
+fi
 step "odbcinst -q -d and /etc/odbcinst.ini after the install"
 in_root 'odbcinst -q -d; cat /etc/odbcinst.ini'
+step "kestrine-dsn register into another folder leaves the same odbcinst.ini as the package"
+in_root 'mkdir -p /tmp/registered && kestrine-dsn register --odbcinst-dir /tmp/registered >/dev/null &&
+         kestrine-dsn register --odbcinst-dir /tmp/registered &&
+         diff -u /etc/odbcinst.ini /tmp/registered/odbcinst.ini && echo "ok: the same file, registered twice"'
+step "The example odbc.ini: kestrine-dsn apply --check"
+in_root 'kestrine-dsn engine start >/dev/null; kestrine-dsn apply --check /usr/share/doc/odbc-kestrine/examples/odbc.ini || [ $? = 3 ]'
 step "The clients: unixODBC's isql and Debian's pyodbc"
 in_root 'apt-get install -y -q unixodbc python3-pyodbc >/dev/null 2>&1 && dpkg-query -W unixodbc python3-pyodbc'
 
@@ -100,6 +122,13 @@ connection.close()
 step "kestrine-dsn remove --silent Demo"
 in_root 'kestrine-dsn remove --silent Demo'
 
+step "apt-get install ./$(basename "$desktop_deb")"
+in_root "cd /tmp && apt-get install -y -q ./$(basename "$desktop_deb") 2>&1" | quiet_apt
+if in_root "ldd /usr/lib/*/odbc/talsetup-desktop | grep 'not found'"; then
+  echo "FAIL: talsetup-desktop lacks a library"; exit 1
+fi
+echo "ok: every library of talsetup-desktop is there"
+
 step "apt-get install --reinstall: the drivers stay registered once"
 in_root "cd /tmp && apt-get install -y -q --reinstall ./$(basename "$deb") 2>&1" | quiet_apt
 failed=0
@@ -109,9 +138,9 @@ else
   in_root 'cat /etc/odbcinst.ini'; echo "FAIL: the usage counts changed"; failed=1
 fi
 
-files=$(dpkg-deb -c "$deb" | awk '{ print substr($6, 2) }' | grep -v '/$')
-step "apt-get purge $package"
-in_root "apt-get purge -y -q $package 2>&1" | quiet_apt
+files=$( (dpkg-deb -c "$deb"; dpkg-deb -c "$desktop_deb") | awk '{ print substr($6, 2) }' | grep -v '/$')
+step "apt-get purge $package $desktop_package"
+in_root "apt-get purge -y -q $package $desktop_package 2>&1" | quiet_apt
 step "After the purge: /etc/odbcinst.ini"
 in_root 'cat /etc/odbcinst.ini'
 if in_root 'grep -n Kestrine /etc/odbcinst.ini'; then
@@ -121,10 +150,12 @@ else
 fi
 left=""
 for file in $files; do [ -e "$root$file" ] && left+="$file "; done
-for folder in /usr/share/doc/"$package" /usr/share/"$package"; do [ -e "$root$folder" ] && left+="$folder "; done
+for folder in /usr/share/doc/"$package" /usr/share/doc/"$desktop_package" /usr/share/"$package"; do [ -e "$root$folder" ] && left+="$folder "; done
 if [ -n "$left" ]; then
   echo "FAIL: left behind: $left"; failed=1
 else
-  echo "ok: none of the package's $(echo "$files" | wc -l) files is left"
+  echo "ok: none of the packages' $(echo "$files" | wc -l) files is left"
 fi
+step "Packages pulled into a minimal $suite root"
+echo "$package: $main_count; $desktop_package: $desktop_count more"
 exit "$failed"

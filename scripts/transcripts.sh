@@ -170,9 +170,33 @@ row 'kestrine-dsn apply fleet.ini'
 row 'kestrine-dsn apply --check fleet.ini'
 row 'kestrine-dsn apply fleet.ini'
 row 'kestrine-dsn apply --check --prune fleet45.ini'
-row 'kestrine-dsn apply --prune fleet45.ini'
+row 'kestrine-dsn apply --prune --detailed-exitcode fleet45.ini'
 row 'kestrine-dsn apply --check --prune fleet45.ini'
+row 'kestrine-dsn apply --detailed-exitcode fleet45.ini'
 row 'kestrine-dsn list --names'
+
+part "apply --check makes the run's lookups and refusals"
+row 'printf "[Site08]\nDBQ = NOSUCHDATABASE\n[Site99]\nDBQ = DEMODATA\n" > unknown.ini'
+row 'kestrine-dsn apply --check unknown.ini'
+row 'kestrine-dsn apply unknown.ini'
+row 'kestrine-dsn apply --check nosuch.ini'
+
+part "rename"
+row 'kestrine-dsn add Old DBQ=DEMODATA "Description=Kept in the rename" OpenMode=1'
+row 'kestrine-dsn add Taken DBQ=DEMODATA'
+row 'kestrine-dsn rename Old New'
+row 'kestrine-dsn rename New Taken'
+row 'kestrine-dsn rename --replace New Taken'
+row 'kestrine-dsn rename Taken 9Lives'
+row 'kestrine-dsn rename Ledger Books'
+row 'kestrine-dsn show Taken'
+
+part "Scopes and options before the verb"
+row 'kestrine-dsn add --system Everyone DBQ=DEMODATA'
+row 'kestrine-dsn configure Everyone "Description=Changed"'
+row 'kestrine-dsn --system configure Everyone "Description=Changed"'
+row 'kestrine-dsn --system list'
+row 'kestrine-dsn add --dialog Asked DBQ=DEMODATA'
 
 part "One reason: no system odbc.ini, no engine"
 row 'mv $SANDBOX/etc/odbc.ini $SANDBOX/odbc.ini.kept'
@@ -207,4 +231,5 @@ part "register and unregister"
 row 'kestrine-dsn register --lib-dir $BUILD/lib'
 row 'kestrine-dsn unregister'
 row 'kestrine-dsn unregister'
-row 'kestrine-dsn unregister'
+row 'kestrine-dsn list'
+row 'kestrine-dsn register --lib-dir $BUILD/lib'

@@ -93,6 +93,7 @@ private:
             case Option::Json: return command_.json = true;
             case Option::Names: return command_.namesOnly = true;
             case Option::Check: return command_.check = true;
+            case Option::DetailedExitCode: return command_.detailedExitCode = true;
             case Option::Prune: return command_.prune = true;
             case Option::LibDir: return TakeValue(name, argument, command_.libDir);
             case Option::OdbcinstDir: return TakeValue(name, argument, command_.odbcinstDir);
@@ -108,6 +109,14 @@ private:
             else if (action == "start") command_.engineAction = EngineAction::Start;
             else if (action == "stop") command_.engineAction = EngineAction::Stop;
             else return Fail("engine takes one of status, start, stop, not \"" + std::string(action) + "\"");
+            return true;
+        }
+        if (command_.verb == Verb::Rename) {
+            if (positionals.size() < 2) return Fail("rename needs OLD and NEW, the names of the data source");
+            if (positionals.size() > 2)
+                return Fail("unexpected argument \"" + PrintableText(positionals[2]) + "\"");
+            command_.name = std::string(positionals[0]);
+            command_.newName = std::string(positionals[1]);
             return true;
         }
         if (command_.verb == Verb::Show || command_.verb == Verb::Apply) {
@@ -154,7 +163,7 @@ private:
 
     bool CheckCombination() {
         if (command_.json && command_.namesOnly) return Fail("--json and --names exclude each other");
-        if (command_.replace) {
+        if (command_.replace && command_.verb == Verb::Add) {
             if (command_.interaction == Interaction::Dialog)
                 return Fail("--replace adds without dialogs; --dialog does not go with it");
             command_.interaction = Interaction::Silent;
@@ -176,6 +185,15 @@ private:
     std::string problem_;
 };
 
+// An option of some verb that takes its value as the next argument ("--from FILE").
+bool TakesSeparateValue(std::string_view argument) {
+    if (argument.find('=') != std::string_view::npos) return false;
+    for (const VerbEntry& verb : Verbs())
+        if (const OptionEntry* option = FindOption(verb, argument); option && option->value != OptionValue::None)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 std::string_view VerbName(Verb verb) { return VerbInfo(verb).name; }
@@ -193,9 +211,19 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& argument
         for (const VerbEntry& entry : Verbs()) verbs += (verbs.empty() ? "" : ", ") + std::string(entry.name);
         return UsageError{std::nullopt, "there is no verb \"" + PrintableText(arguments[1]) + "\"; the verbs are " + verbs};
     }
-    const VerbEntry* verb = FindVerb(first);
-    if (verb == nullptr) return UsageError{std::nullopt, "unknown command \"" + std::string(first) + "\""};
-    std::vector<std::string_view> rest(arguments.begin() + 1, arguments.end());
+    // Options may come before the verb ("kestrine-dsn --system list"): they are the verb's.
+    size_t verbAt = 0;
+    while (verbAt < arguments.size() && arguments[verbAt].size() > 1 && arguments[verbAt][0] == '-' &&
+           arguments[verbAt] != "--") {
+        if (TakesSeparateValue(arguments[verbAt])) ++verbAt;
+        ++verbAt;
+    }
+    if (verbAt >= arguments.size()) return UsageError{std::nullopt, "no verb given after the options"};
+    const VerbEntry* verb = FindVerb(arguments[verbAt]);
+    if (verb == nullptr)
+        return UsageError{std::nullopt, "unknown command \"" + PrintableText(arguments[verbAt]) + "\""};
+    std::vector<std::string_view> rest(arguments.begin(), arguments.begin() + verbAt);
+    rest.insert(rest.end(), arguments.begin() + verbAt + 1, arguments.end());
     ParsedCommandLine parsed = VerbParser(verb->verb, rest).Parse();
     if (auto* command = std::get_if<Command>(&parsed); command && command->verb == Verb::Version) return VersionRequest{};
     return parsed;

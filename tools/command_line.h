@@ -9,7 +9,7 @@
 
 namespace kstr::tools {
 
-enum class Verb { Add, Configure, Remove, List, Show, Apply, Register, Unregister, Engine, Version };
+enum class Verb { Add, Configure, Remove, Rename, List, Show, Apply, Register, Unregister, Engine, Version };
 
 enum class EngineAction { Status, Start, Stop };
 
@@ -25,10 +25,12 @@ struct Command {
     Scope scope = Scope::User;
     Interaction interaction = Interaction::Auto;
     std::optional<std::string> name;
+    std::optional<std::string> newName;  // rename OLD NEW
     std::vector<std::string> attributes;  // "KEY=VALUE", as given
     std::optional<std::string> fromFile;  // add --from FILE, apply FILE
-    bool replace = false;                 // add --replace
+    bool replace = false;                 // add --replace, rename --replace
     bool check = false;                   // apply --check
+    bool detailedExitCode = false;        // apply --detailed-exitcode
     bool prune = false;                   // apply --prune
     EngineAction engineAction = EngineAction::Status;  // engine status|start|stop
     bool json = false;                    // list --json, show --json

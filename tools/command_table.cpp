@@ -29,6 +29,11 @@ constexpr OptionEntry kReplace{"--replace", Option::Replace, OptionValue::None, 
 
 constexpr std::array kAddOptions{kRequestSystem, kRequestUser, kDialog, kSilent, kFrom, kReplace};
 constexpr std::array kRequestOptions{kRequestSystem, kRequestUser, kDialog, kSilent};
+constexpr std::array kRenameOptions{
+    kRequestSystem, kRequestUser,
+    OptionEntry{"--replace", Option::Replace, OptionValue::None, "",
+                "replace a data source named NEW that is stored (of any driver)\n"},
+};
 constexpr std::array kListOptions{
     OptionEntry{"--user", Option::User, OptionValue::None, "", "only the user's data sources\n"},
     OptionEntry{"--system", Option::System, OptionValue::None, "", "only the system data sources\n"},
@@ -45,7 +50,11 @@ constexpr std::array kShowOptions{
                 "driver and keys (every key of the data source)\n"},
 };
 constexpr std::array kApplyOptions{
-    OptionEntry{"--check", Option::Check, OptionValue::None, "", "write nothing; print what would be done\n"},
+    OptionEntry{"--check", Option::Check, OptionValue::None, "",
+                "write nothing; print what would be done, with the same lookups\n"
+                "and refusals (exit 3 when changes are pending)\n"},
+    OptionEntry{"--detailed-exitcode", Option::DetailedExitCode, OptionValue::None, "",
+                "exit 3 when something was changed, 0 when nothing needed to be\n"},
     OptionEntry{"--prune", Option::Prune, OptionValue::None, "",
                 "remove the driver's data sources that the file does not name\n"},
     OptionEntry{"--system", Option::System, OptionValue::None, "", "the system data sources (default: the user's)\n"},
@@ -83,6 +92,13 @@ constexpr std::array kVerbs{
               "With the dialogs, removing a data source marked as used by replication\n"
               "(ReplicationSystem=Yes) asks you first.\n",
               kRequestOptions, false, "  kestrine-dsn remove Demo\n"},
+    VerbEntry{Verb::Rename, "rename", "give a data source another name, with every key",
+              "Usage: kestrine-dsn rename [--system] [--replace] OLD NEW\n",
+              "Renames the data source OLD, a stored data source of this driver, to NEW. Every key\n"
+              "goes along as it is, and odbc.ini is rewritten once, whole: killed at any moment, the\n"
+              "rename leaves either OLD or NEW, never both or neither. A data source named NEW that\n"
+              "is stored is left alone (exit 1) unless --replace is given.\n",
+              kRenameOptions, false, "  kestrine-dsn rename Demo Sales\n"},
     VerbEntry{Verb::List, "list", "show the driver's data sources",
               "Usage: kestrine-dsn list [--system|--user] [--json|--names]\n",
               "Shows the data sources of the \"Kestrine ODBC Engine Interface\" driver: name, scope\n"
@@ -95,13 +111,15 @@ constexpr std::array kVerbs{
               "--system the user's odbc.ini is looked in first, then the system one.\n",
               kShowOptions, false, "  kestrine-dsn show Demo --json\n"},
     VerbEntry{Verb::Apply, "apply", "make the driver's data sources what a file says",
-              "Usage: kestrine-dsn apply FILE [--check] [--prune] [--system]\n",
+              "Usage: kestrine-dsn apply FILE [--check|--detailed-exitcode] [--prune] [--system]\n",
               "Makes the driver's data sources of one scope what FILE (\"-\": standard input) says, in\n"
               "the form of add --from: adds the ones missing, configures only the keys that differ,\n"
               "and with --prune removes the driver's data sources the file does not name. One line\n"
               "per data source: added, changed (the keys), unchanged, removed. Each data source is\n"
-              "one request to the setup library, done whole or not at all. Exit status: 0 nothing\n"
-              "changed (or would), 3 something changed (or would, with --check), 1 a refusal.\n",
+              "one request to the setup library, done whole or not at all. --check makes the same\n"
+              "requests on a copy of odbc.ini that is then thrown away. Exit status: 0 done (or,\n"
+              "with --check, nothing to do), 3 with --check: changes are pending (with\n"
+              "--detailed-exitcode: changes were made), 1 a refusal, 2 a usage error or no FILE.\n",
               kApplyOptions, false,
               "  kestrine-dsn apply --check fleet.ini; kestrine-dsn apply fleet.ini\n"},
     VerbEntry{Verb::Register, "register", "register the drivers with unixODBC (odbcinst.ini)",
@@ -118,9 +136,11 @@ constexpr std::array kVerbs{
     VerbEntry{Verb::Engine, "engine", "show, start or stop the engine that connections need",
               "Usage: kestrine-dsn engine status|start|stop\n",
               "Shows whether an engine answers (status: exit 0 when one does, 3 when none does), starts\n"
-              "the server engine, or stops every engine. The state is engine.ini in the engine's data\n"
-              "folder ($KSTR_DATA_DIR); a connection and the setup library's requests need an engine\n"
-              "that answers.\n",
+              "the server engine, or stops every engine. Engines are per user: the state is engine.ini\n"
+              "in the data folder of the user who runs the command ($KSTR_DATA_DIR), so root's engine\n"
+              "serves none of another user's connections. A connection needs an engine that answers;\n"
+              "an add or configure starts the workstation engine when none does, so a stop lasts until\n"
+              "the next one.\n",
               {}, false, "  kestrine-dsn engine start && isql -v Demo\n"},
     VerbEntry{Verb::Version, "version", "print the version", "Usage: kestrine-dsn version\n",
               "Prints the version of kestrine-dsn (also -V and --version).\n", {}, false, ""},

@@ -11,7 +11,7 @@
 
 namespace kstr::tools {
 
-enum class Option { System, User, Dialog, Silent, From, Replace, Json, Names, Check, Prune, LibDir, OdbcinstDir };
+enum class Option { System, User, Dialog, Silent, From, Replace, Json, Names, Check, DetailedExitCode, Prune, LibDir, OdbcinstDir };
 
 // What an option takes after it: nothing, a file or a folder.
 enum class OptionValue { None, File, Folder };

@@ -4,13 +4,21 @@
 #include "dsn_list.h"
 #include "dsn_requests.h"
 #include "exit_status.h"
+#include "help_text.h"
 #include "odbc_ini.h"
+#include "odbc_paths.h"
 #include "text_rules.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace kstr::tools {
@@ -80,9 +88,91 @@ std::string Line(const PlannedStep& planned) {
     return "changed " + name + " (" + keys + ")";
 }
 
+namespace fs = std::filesystem;
+
+// A private folder that goes with everything in it.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/kestrine-check.XXXXXX";
+        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code error;
+        if (!path_.empty()) fs::remove_all(path_, error);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+bool CopyInto(const fs::path& from, const fs::path& to) {
+    std::error_code error;
+    if (!fs::exists(from, error)) return true;  // a missing file reads as an empty one
+    return fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
+}
+
+// apply --check: the same run, the same requests to the setup library with its lookups and
+// refusals, on a copy of the scope's files that is thrown away afterwards. A fresh process runs it,
+// since the installer takes the files' folder from the environment at its first call.
+int Rehearse(const Command& command) {
+    ScratchFolder scratch;
+    if (scratch.Path().empty()) {
+        std::cerr << "kestrine-dsn: nothing was checked: no private folder could be made: " << std::strerror(errno)
+                  << "\n";
+        return kFailed;
+    }
+    const bool system = command.scope == Scope::System;
+    const fs::path ini = scratch.Path() / "odbc.ini";
+    const char* driversName = std::getenv("ODBCINSTINI");
+    // unixODBC takes ODBCINSTINI as a file name inside ODBCSYSINI.
+    const fs::path drivers =
+        fs::path(driversName != nullptr && *driversName != '\0' && !UsesIodbc() ? driversName : "odbcinst.ini").filename();
+    bool copied = CopyInto(ScopeIniFile(command.scope), ini);
+    if (system && !UsesIodbc()) copied = CopyInto(fs::path(SystemIniFolder()) / drivers, scratch.Path() / drivers) && copied;
+    if (!copied) {
+        std::cerr << "kestrine-dsn: nothing was checked: the data sources could not be copied into "
+                  << PrintableText(scratch.Path().string()) << "\n";
+        return kFailed;
+    }
+    std::vector<std::string> arguments{"kestrine-dsn", "apply", *command.fromFile, "--detailed-exitcode"};
+    if (command.prune) arguments.emplace_back("--prune");
+    if (system) arguments.emplace_back("--system");
+    std::cout.flush();
+    std::cerr.flush();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (system && !UsesIodbc()) setenv("ODBCSYSINI", scratch.Path().c_str(), 1);
+        setenv(system ? "SYSODBCINI" : "ODBCINI", ini.c_str(), 1);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        ::execv("/proc/self/exe", argv.data());
+        std::cerr << "kestrine-dsn: nothing was checked: " << std::strerror(errno) << "\n";
+        std::_Exit(kFailed);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return kFailed;
+    return WEXITSTATUS(status);
+}
+
 }  // namespace
 
 int RunApply(const Command& command) {
+    if (*command.fromFile != "-") {
+        std::error_code error;
+        if (!fs::exists(*command.fromFile, error)) {
+            std::cerr << "kestrine-dsn: there is no file " << PrintableText(*command.fromFile)
+                      << "; nothing was changed\n"
+                      << UsageLine(Verb::Apply) << "Try 'kestrine-dsn apply --help'.\n";
+            return kUsage;
+        }
+    }
+    if (command.check) return Rehearse(command);
     std::optional<std::vector<TemplateSection>> sections = ReadSectionsFile(*command.fromFile, "nothing was changed");
     if (!sections) return kFailed;
     if (std::optional<std::string> mistake = SetupMistake(command.scope)) {
@@ -131,7 +221,7 @@ int RunApply(const Command& command) {
     for (const PlannedStep& planned : plan) {
         if (planned.step != Step::Keep) {
             changed = true;
-            if (!command.check && !Submit(planned.request, SubmitReport::Quiet)) {
+            if (!Submit(planned.request, SubmitReport::Quiet)) {
                 failed = true;
                 continue;
             }
@@ -139,7 +229,7 @@ int RunApply(const Command& command) {
         std::cout << Line(planned) << "\n";
     }
     if (refused || failed) return kFailed;
-    return changed ? kChanged : kDone;
+    return changed && command.detailedExitCode ? kChanged : kDone;
 }
 
 }  // namespace kstr::tools

@@ -6,8 +6,10 @@
 
 namespace kstr::tools {
 
-// Returns kDone when nothing changed (or would, with --check), kChanged when something did (or
-// would), kFailed when a section was refused or a request failed.
+// Returns kDone when the data sources are what the file says (made so, or already so), kFailed
+// when a section was refused or a request failed, kUsage when there is no such file. With --check
+// nothing is written and kChanged says that changes are pending; with --detailed-exitcode a run
+// that changed something returns kChanged.
 int RunApply(const Command& command);
 
 }  // namespace kstr::tools

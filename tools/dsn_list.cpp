@@ -1,5 +1,7 @@
 #include "dsn_list.h"
 
+#include "dsn_requests.h"
+
 #include "driver_identity.h"
 #include "exit_status.h"
 #include "json_text.h"
@@ -142,6 +144,12 @@ int RunList(const Command& command) {
         for (const auto& dsn : list) std::cout << PrintableText(dsn.name) << "\n";
     } else {
         PrintTable(std::cout, list);
+    }
+    // An empty list says nothing of why: the data sources may be there and the driver not.
+    if (std::optional<std::string> mistake = SetupMistake(Scope::User)) {
+        std::cout.flush();
+        std::cerr << "kestrine-dsn: " << *mistake << "\n";
+        return kFailed;
     }
     return kDone;
 }

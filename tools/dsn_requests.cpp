@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace kstr::tools {
@@ -74,6 +76,18 @@ std::string Subject(const DsnRequest& request) {
 
 const char* ScopeName(Scope scope) { return scope == Scope::System ? "system" : "user"; }
 
+bool Set(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// Where a dialog could be shown: this terminal, a display that the desktop front end reaches,
+// or a front end chosen by name.
+bool SomewhereToShowADialog() {
+    return (isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1) || Set("DISPLAY") || Set("WAYLAND_DISPLAY") ||
+           Set("TALSETUP_FRONTEND");
+}
+
 }  // namespace
 
 // What the command can see for itself before a request: unixODBC's own reasons for these two
@@ -109,18 +123,54 @@ void ReportFailure(const DsnRequest& request) {
 
 }  // namespace
 
+namespace {
+
+std::vector<std::string> NamesOf(const OdbcIni& ini) {
+    std::vector<std::string> names;
+    for (const std::string& name : ini.SectionNames())
+        if (!DataSourceKeys(ini, name).empty()) names.push_back(name);
+    return names;
+}
+
+bool Holds(const std::vector<std::string>& names, std::string_view name) {
+    return std::any_of(names.begin(), names.end(), [&](const std::string& held) { return held == name; });
+}
+
+// What the user did in the dialog, told by name: the data source added, configured under its
+// name, or renamed ("Data source "X" renamed to "Y"").
+std::string DialogOutcome(const DsnRequest& request, const std::vector<std::string>& before) {
+    const std::vector<std::string> after = NamesOf(OdbcIni::LoadScope(request.scope));
+    std::vector<std::string> appeared;
+    for (const std::string& name : after)
+        if (!Holds(before, name)) appeared.push_back(name);
+    const auto quoted = [](std::string_view name) { return "\"" + PrintableText(name) + "\""; };
+    if (request.verb == Verb::Configure && request.name && !Holds(after, *request.name) && appeared.size() == 1)
+        return quoted(*request.name) + " renamed to " + quoted(appeared.front());
+    if (request.verb == Verb::Add && appeared.size() == 1) return quoted(appeared.front()) + " added";
+    if (request.name) return quoted(*request.name) + " " + PastTense(request.verb);
+    return PastTense(request.verb);
+}
+
+}  // namespace
+
 bool Submit(const DsnRequest& request, SubmitReport report) {
     std::string attributes = AttributeList(request);
+    // In the dialog the user may give the data source another name: what changed tells which.
+    std::vector<std::string> before;
+    if (request.dialog) before = NamesOf(OdbcIni::LoadScope(request.scope));
     if (!SQLConfigDataSource(request.dialog ? kAskTheUser : nullptr, RequestCode(request.verb, request.scope),
                              kEngineDriverName, attributes.c_str())) {
         ReportFailure(request);
         return false;
     }
     if (report == SubmitReport::Quiet) return true;
-    std::cout << (request.scope == Scope::System ? "System data source" : "Data source");
-    // In the dialog the user may have given it another name.
-    if (request.name && !request.dialog) std::cout << " \"" << PrintableText(*request.name) << "\"";
-    std::cout << " " << PastTense(request.verb) << "\n";
+    std::cout << (request.scope == Scope::System ? "System data source " : "Data source ");
+    if (request.dialog)
+        std::cout << DialogOutcome(request, before) << "\n";
+    else if (request.name)
+        std::cout << "\"" << PrintableText(*request.name) << "\" " << PastTense(request.verb) << "\n";
+    else
+        std::cout << PastTense(request.verb) << "\n";
     return true;
 }
 
@@ -196,7 +246,15 @@ bool NamesOneOfOurs(const DsnRequest& request) {
     if (request.verb == Verb::Add || !request.name) return true;
     std::optional<std::string> driver = StoredDriver(request.scope, *request.name);
     std::string problem;
-    if (!driver) {
+    const Scope other = request.scope == Scope::System ? Scope::User : Scope::System;
+    if (!driver && StoredDriver(other, *request.name)) {
+        // The name is right and the scope is not: say which scope holds it and how to name it.
+        const bool system = other == Scope::System;
+        problem = std::string("it is a ") + ScopeName(other) + " data source, not one of the " +
+                  ScopeName(request.scope) + " odbc.ini; kestrine-dsn " + std::string(VerbName(request.verb)) +
+                  (system ? " --system" : "") + " \"" + PrintableText(*request.name) + "\" " +
+                  (request.verb == Verb::Configure ? "changes" : "removes") + " it";
+    } else if (!driver) {
         problem = std::string("it is not stored in the ") + (request.scope == Scope::System ? "system" : "user") +
                   " odbc.ini" + (request.verb == Verb::Configure ? " (add makes a new one)" : "");
     } else if (!DriverIdentity().IsThisDriver(*driver)) {
@@ -281,6 +339,11 @@ int RunDsnRequest(const Command& command, bool dialog) {
         return kFailed;
     }
     if (!NamesOneOfOurs(request)) return kFailed;
+    if (dialog && !SomewhereToShowADialog()) {
+        std::cerr << "kestrine-dsn: " << Subject(request) << " was not " << PastTense(request.verb)
+                  << ": no terminal or display is there to show the dialog; --silent works without one\n";
+        return kFailed;
+    }
     return AddOrKeep(request, DriverIdentity()) ? kDone : kFailed;
 }
 

@@ -7,7 +7,9 @@
 #include "text_rules.h"
 
 #include <iostream>
+#include <pwd.h>
 #include <string>
+#include <unistd.h>
 
 namespace kstr::tools {
 namespace {
@@ -34,11 +36,18 @@ int NoDataFolder(std::uint16_t status) {
     return kFailed;
 }
 
+// Engines are per user: each user's state is in that user's data folder.
+std::string UserName() {
+    const passwd* entry = ::getpwuid(::geteuid());
+    return entry != nullptr && entry->pw_name != nullptr ? entry->pw_name : "uid " + std::to_string(::geteuid());
+}
+
 int Status() {
     std::filesystem::path folder;
     if (const std::uint16_t status = engine::TryPrepareDataFolder(folder); status != 0) return NoDataFolder(status);
     const EngineState state = engine::LoadEngineState();
-    std::cout << "Server engine:       " << (state.serverRunning ? "running" : "stopped") << "\n"
+    std::cout << "Engines of the user: " << PrintableText(UserName()) << " (each user has engines of their own)\n"
+              << "Server engine:       " << (state.serverRunning ? "running" : "stopped") << "\n"
               << "Workstation engine:  " << WorkstationText(state.workstation) << "\n"
               << "State file:          " << PrintableText(engine::EngineStatePath(folder).string()) << "\n";
     std::cout << (Answers(state) ? "Connections are answered.\n"

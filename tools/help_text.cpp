@@ -70,7 +70,8 @@ void PrintCommandHelp(std::ostream& out) {
            "\n"
            "Exit status: "
         << kDone << " done, " << kFailed << " refused or failed (the reasons are printed), " << kUsage
-        << " usage error; apply: " << kChanged << " something changed.\n";
+        << " usage error; apply --check: " << kChanged << " changes are pending; engine status: " << kNotRunning
+        << " no engine answers.\n";
 }
 
 }  // namespace

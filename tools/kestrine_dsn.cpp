@@ -1,9 +1,10 @@
 // kestrine-dsn: sets up data sources of the "Kestrine ODBC Engine Interface" driver through
-// unixODBC (add, configure, remove, list) and registers the drivers (register, unregister).
+// unixODBC (add, configure, remove, rename, list) and registers the drivers (register, unregister).
 #include "command_line.h"
 #include "driver_registration.h"
 #include "dsn_apply.h"
 #include "dsn_list.h"
+#include "dsn_rename.h"
 #include "dsn_requests.h"
 #include "dsn_show.h"
 #include "engine_command.h"
@@ -82,6 +83,7 @@ int Run(const Command& command) {
             }
             return RunDsnRequest(command, dialog);
         }
+        case Verb::Rename: return Written(RunRename(command));
         case Verb::List: return Written(RunList(command));
         case Verb::Show: return Written(RunShow(command));
         case Verb::Apply: return Written(RunApply(command));

@@ -1,7 +1,8 @@
 // Registers the "Kestrine ODBC Engine Interface" driver, whose setup library is libtalsetup.so,
 // and the client-interface driver in the system odbcinst.ini of the Driver Manager (unixODBC's:
 // ODBCSYSINI, else its default; iODBC's: SYSODBCINSTINI, else /etc/odbcinst.ini), names both in
-// its [ODBC Drivers] section and makes sure a system odbc.ini exists.
+// iODBC's [ODBC Drivers] section and makes sure a system odbc.ini exists. On unixODBC the file is
+// the one the package's `odbcinst -i -d -f` leaves.
 #include "driver_registration.h"
 #include "exit_status.h"
 #include "odbc_paths.h"
@@ -47,11 +48,14 @@ std::vector<char> AttributeList(const DriverEntry& entry) {
 }
 
 // iODBC lists only the drivers that its [ODBC Drivers] section names "Installed" (its own
-// SQLInstallDriverEx writes the line, unixODBC's does not); unixODBC reads no driver from it.
+// SQLInstallDriverEx writes the line, unixODBC's does not). unixODBC reads no driver from it, and
+// its odbcinst -q -d (2.3.11 and 2.3.12) lists the section as a driver: it is written for iODBC
+// only.
 constexpr const char* kInstalledDrivers = "ODBC Drivers";
 constexpr const char* kDriversFile = "odbcinst.ini";
 
 bool NameInstalledDriver(std::string_view name) {
+    if (!kstr::tools::UsesIodbc()) return true;
     const std::string text(name);
     if (SQLWritePrivateProfileString(kInstalledDrivers, text.c_str(), "Installed", kDriversFile)) return true;
     std::cerr << gProgram << ": cannot name \"" << name << "\" in [" << kInstalledDrivers
@@ -59,7 +63,8 @@ bool NameInstalledDriver(std::string_view name) {
     return false;
 }
 
-// Takes the driver's line out of [ODBC Drivers], and the section with the last line. iODBC's
+// Takes the driver's line out of [ODBC Drivers], and the section with the last line (on unixODBC,
+// the line that earlier releases of this command wrote there). iODBC's
 // SQLRemoveDriver takes the line out itself and leaves the section, which its installer cannot
 // delete safely when it opens the file (it reads before the file's first entry).
 void UnnameInstalledDriver(std::string_view name) {
@@ -100,7 +105,31 @@ bool IsRegistered(const std::string& name) {
            keys[0] != '\0';
 }
 
+std::string RegisteredValue(const std::string& name, const char* key) {
+    char value[FILENAME_MAX + 1] = {};
+    SQLGetPrivateProfileString(name.c_str(), key, "", value, sizeof(value), "odbcinst.ini");
+    return value;
+}
+
+// An entry that holds every key given, with the same value: registering the same files again
+// would only raise its usage count, so that one unregister would no longer take it out.
+bool RegisteredAsGiven(const DriverEntry& entry) {
+    if (!IsRegistered(entry.name)) return false;
+    for (std::string_view pair : entry.keys) {
+        const size_t equals = pair.find('=');
+        const std::string key(pair.substr(0, equals));
+        if (RegisteredValue(entry.name, key.c_str()) != pair.substr(equals + 1)) return false;
+    }
+    return true;
+}
+
 bool InstallDriver(const DriverEntry& entry) {
+    if (RegisteredAsGiven(entry)) {
+        const std::string usage = RegisteredValue(entry.name, "UsageCount");
+        std::cout << "\"" << entry.name << "\" is registered already with these files"
+                  << (usage.empty() ? "" : " (usage count " + usage + ")") << "; nothing was changed\n";
+        return true;
+    }
     const bool again = IsRegistered(entry.name);
     std::vector<char> list = AttributeList(entry);
     char pathOut[FILENAME_MAX + 1] = {};

@@ -66,14 +66,17 @@ std::vector<std::uint8_t> LookupRecord(std::string_view name) {
 constexpr std::uint16_t kNoDataFolderStatus = 2314;
 constexpr std::uint16_t kDataFolderUnusableStatus = 2315;
 
+// A refusal of the driver's own has no native error: a status it met is in the text.
 std::string StatusText(std::uint16_t status) { return " (status " + std::to_string(status) + ")"; }
 
 EngineRefusal DriverRefusal(std::string text) {
     return EngineRefusal{sqlstate::kUnableToConnect, std::move(text), 0, false};
 }
 
+// The engine's status is the native error, which clients print beside the text: it is not in
+// the text a second time.
 EngineRefusal EngineAnswer(std::string_view state, std::string text, std::uint16_t status) {
-    return EngineRefusal{state, std::move(text) + StatusText(status), status, true};
+    return EngineRefusal{state, std::move(text), status, true};
 }
 
 }  // namespace

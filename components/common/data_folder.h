@@ -43,6 +43,11 @@ std::optional<std::string> ReadFolderFile(const std::filesystem::path& file);
 // nothing left behind.
 bool ReplaceFolderFile(const std::filesystem::path& file, std::string_view text);
 
+// The same for a regular file outside the folder that others read too (odbc.ini): the new file
+// keeps the permissions, owner and group of the one it replaces, or nothing is replaced (errno
+// says why). `file` is the file itself, not a link to it. POSIX only.
+bool ReplaceSharedFile(const std::filesystem::path& file, std::string_view text);
+
 // Appends `text` to `file`, never through a link. When the file would grow beyond `limit`
 // bytes it becomes `file`.1 first (replacing the older copy) and a new file is begun, so that
 // the log keeps at most about twice the limit. Several processes may append at once.

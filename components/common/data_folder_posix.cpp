@@ -116,15 +116,37 @@ std::optional<std::string> ReadFolderFile(const std::filesystem::path& file) {
     }
 }
 
-bool ReplaceFolderFile(const std::filesystem::path& file, std::string_view text) {
+namespace {
+
+// The text goes to a fresh temporary file beside `file`, with these permissions (and owner and
+// group, when given), on disk before it takes the file's name.
+bool ReplaceWhole(const std::filesystem::path& file, std::string_view text, mode_t permissions, const struct stat* owner) {
     std::string temporary = file.string() + ".XXXXXX";
     Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
     if (out.get() == -1) return false;
-    bool written = ::fchmod(out.get(), kPrivateFile) == 0 && WriteAll(out.get(), text) && ::fsync(out.get()) == 0;
+    bool written = (owner == nullptr || ::fchown(out.get(), owner->st_uid, owner->st_gid) == 0) &&
+                   ::fchmod(out.get(), permissions) == 0 && WriteAll(out.get(), text) && ::fsync(out.get()) == 0;
     written = ::close(out.release()) == 0 && written;
     if (written && ::rename(temporary.c_str(), file.c_str()) == 0) return true;
+    const int error = errno;
     ::unlink(temporary.c_str());
+    errno = error;
     return false;
+}
+
+}  // namespace
+
+bool ReplaceFolderFile(const std::filesystem::path& file, std::string_view text) {
+    return ReplaceWhole(file, text, kPrivateFile, nullptr);
+}
+
+bool ReplaceSharedFile(const std::filesystem::path& file, std::string_view text) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    // The owner is given only where it is not this process's own: a user who may write the file
+    // but not give it away gets a refusal, not a file that changed hands.
+    const bool sameOwner = status.st_uid == ::geteuid() && status.st_gid == ::getegid();
+    return ReplaceWhole(file, text, status.st_mode & 07777, sameOwner ? nullptr : &status);
 }
 
 bool AppendToBoundedFile(const std::filesystem::path& file, std::string_view text, std::uintmax_t limit) {

@@ -162,17 +162,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ClientDriverRefusal,
     ::testing::Values(
         RefusalCase{"UnknownDatabase", "", "DBQ=NOSUCH;TranslationDLL=;", "08004", 2301,
-                    "[Engine]The database \"NOSUCH\" is not in the engine's catalogue (status 2301)"},
+                    "[Engine]The database \"NOSUCH\" is not in the engine's catalogue"},
         RefusalCase{"EngineNotRunning", "server=no\nworkstation=installed\n", "DBQ=DEMODATA;", "08001", 2304,
                     "[Engine]Neither the Kestrine.SQL Server nor the Kestrine Workstation Engine is running; "
-                    "kestrine-dsn engine start starts the server (status 2304)"},
+                    "kestrine-dsn engine start starts the server"},
         RefusalCase{"NoDatabase", "", "DBQ=;TranslationDLL=;", "08001", 0,
                     "No database is named: the connection string and the data source give no DBQ"},
         RefusalCase{"MalformedString", "", "DBQ={DEMODATA;TranslationDLL=;", "08001", 0,
                     "The connection string cannot be read: a braced value has no closing \"}\" (at character 71)"},
         RefusalCase{"BracedValueIsOneValue", "", "DBQ={DEMODATA;DRIVER={other}}};", "08004", 2301,
-                    "[Engine]The database \"DEMODATA;DRIVER={other}\" is not in the engine's catalogue "
-                    "(status 2301)"}),
+                    "[Engine]The database \"DEMODATA;DRIVER={other}\" is not in the engine's catalogue"}),
     [](const auto& info) { return info.param.name; });
 
 // A data folder that the engine may not use (here a link in its place, as another user could

@@ -87,7 +87,7 @@ TEST_F(DriverManagerChoice, IodbcHostConnectsThroughIodbcAndReadsItsDiagnostics)
     EXPECT_EQ(frontEnd.TranscriptLines(),
               (std::vector<std::string>{
                   "cursor wait", SummaryBox("Connection successful!"), "cursor arrow", "cursor wait",
-                  RecordBox("[Engine]The database \"NOSUCH\" is not in the engine's catalogue (status 2301)"),
+                  RecordBox("[Engine]The database \"NOSUCH\" is not in the engine's catalogue"),
                   "cursor arrow"}));
 }
 

@@ -84,7 +84,7 @@ TEST_F(TestButton, RefusedConnectionShowsOnlyTheDriversRecords) {
               Join({OpeningLines(),
                     {SetupState("", "", 2, false), SetupState("Fresh", "", 2, false),
                      SetupState("Fresh", "SALES", 2, true), "cursor wait",
-                     RecordBox("[Engine]The database \"SALES\" is not in the engine's catalogue (status 2301)"),
+                     RecordBox("[Engine]The database \"SALES\" is not in the engine's catalogue"),
                      "cursor arrow", kEndCancel}}));
 }
 

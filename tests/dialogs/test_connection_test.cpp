@@ -133,15 +133,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ConnectionTestRefusal,
     ::testing::Values(
         RefusalCase{"UnknownDatabase", "", "NOSUCH",
-                    {"[Engine]The database \"NOSUCH\" is not in the engine's catalogue (status 2301)"}},
+                    {"[Engine]The database \"NOSUCH\" is not in the engine's catalogue"}},
         RefusalCase{"EngineNotRunning", "server=no\nworkstation=installed\n", "DEMODATA",
                     {"[Engine]Neither the Kestrine.SQL Server nor the Kestrine Workstation Engine is running; "
-                     "kestrine-dsn engine start starts the server (status 2304)"}},
+                     "kestrine-dsn engine start starts the server"}},
         // The name reaches the driver as one value: neither the Driver Manager nor the driver
         // reads a second DRIVER keyword out of it.
         RefusalCase{"DatabaseNameCannotRedirect", "", "DEMODATA;DRIVER={other}",
-                    {"[Engine]The database \"DEMODATA;DRIVER={other}\" is not in the engine's catalogue "
-                     "(status 2301)"}},
+                    {"[Engine]The database \"DEMODATA;DRIVER={other}\" is not in the engine's catalogue"}},
         // A record longer than 511 bytes ends the report without being shown.
         RefusalCase{"LongRecordEndsTheReport", "", std::string(500, 'X'), {}}),
     [](const auto& info) { return info.param.name; });

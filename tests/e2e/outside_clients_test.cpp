@@ -103,7 +103,7 @@ protected:
 };
 
 const std::string kUncatalogued =
-    "[Kestrine][ODBC Client Interface][Engine]The database \"SALES\" is not in the engine's catalogue (status 2301)";
+    "[Kestrine][ODBC Client Interface][Engine]The database \"SALES\" is not in the engine's catalogue";
 
 TEST_F(OutsideClients, IsqlConnectsToStoredDataSources) {
     for (const char* dsn : {"Demo", "Sales"}) {
@@ -129,7 +129,8 @@ TEST_F(OutsideClients, PyodbcConnectsToStoredDataSources) {
 
 TEST_F(OutsideClients, PyodbcGetsTheDriversStateAndMessageForAnUncataloguedDatabase) {
     auto run = Client(Python("Sales"), true);
-    EXPECT_EQ(run.output.rfind("refused 08004 [08004] " + kUncatalogued, 0), 0u) << run.output;
+    // pyodbc prints the native error after the text: the engine's status is there once.
+    EXPECT_EQ(run.output, "refused 08004 [08004] " + kUncatalogued + " (2301) (SQLDriverConnect)\n");
 }
 
 // After the registration, every file that odbcinst.ini names is there and loads.

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
+#include <pwd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -131,8 +133,10 @@ TEST(Tools, RegisterAndUnregisterInAGivenFolder) {
     EXPECT_TRUE(HasLineStartingWith(nowhere.err, "kestrine-dsn: there is no folder ")) << Describe(nowhere);
 }
 
-// Run again, register says the drivers were registered and how many installations use them now;
-// unregister with nothing registered says so, and both leave the file as unixODBC keeps it.
+// Run again with the same files, register changes nothing and says so, so that one unregister
+// takes both drivers out; the file is the one the package's `odbcinst -i -d -f` leaves (no
+// [ODBC Drivers], which unixODBC's odbcinst -q -d would list as a driver). Unregister with nothing
+// registered says so, and leaves the file as unixODBC keeps it.
 TEST(Tools, RegisterAgainAndUnregisterNothingSaySo) {
     OdbcSandbox sandbox;
     const fs::path folder = sandbox.Root() / "elsewhere";
@@ -140,12 +144,38 @@ TEST(Tools, RegisterAgainAndUnregisterNothingSaySo) {
     const std::string where = " --odbcinst-dir " + folder.string();
     const std::string registerLine = kTool + " register --lib-dir " + testenv::BuildLibDir() + where;
     ASSERT_EQ(Shell(sandbox, registerLine).status, kDone);
+    const std::string lib = testenv::BuildLibDir();
+    const std::string registered = testenv::ReadFile(folder / "odbcinst.ini");
+    // What `odbcinst -i -d -f` makes of the package's template, whose paths are this build's.
+    const fs::path packaged = sandbox.Root() / "packaged";
+    fs::create_directories(packaged);
+    testenv::WriteFile(sandbox.Root() / "template.ini",
+                       "[Kestrine ODBC Engine Interface]\nDescription=Kestrine ODBC Engine Interface\nDriver=" + lib +
+                           "/libtalclidr.so\nSetup=" + lib + "/libtalsetup.so\nSetup64=" + lib +
+                           "/libtalsetup.so\nFileUsage=1\n\n[Kestrine ODBC Client Interface]\n"
+                           "Description=Kestrine ODBC Client Interface\nDriver=" + lib + "/libtalclidr.so\nFileUsage=1\n");
+    ASSERT_EQ(Shell(sandbox, "ODBCSYSINI='" + packaged.string() + "' odbcinst -i -d -f '" +
+                                 (sandbox.Root() / "template.ini").string() + "'").status, 0);
+    EXPECT_EQ(registered, testenv::ReadFile(packaged / "odbcinst.ini"));
     auto again = Shell(sandbox, registerLine);
     EXPECT_EQ(again.status, kDone) << Describe(again);
     EXPECT_EQ(again.out,
-              "\"Kestrine ODBC Engine Interface\" was registered already; 2 installations use it now\n"
-              "\"Kestrine ODBC Client Interface\" was registered already; 2 installations use it now\n");
-    for (int count = 0; count < 2; ++count) ASSERT_EQ(Shell(sandbox, kTool + " unregister" + where).status, kDone);
+              "\"Kestrine ODBC Engine Interface\" is registered already with these files (usage count 1); "
+              "nothing was changed\n"
+              "\"Kestrine ODBC Client Interface\" is registered already with these files (usage count 1); "
+              "nothing was changed\n");
+    EXPECT_EQ(testenv::ReadFile(folder / "odbcinst.ini"), registered);
+    // Another installation's files raise the count; each unregister lowers it again.
+    const fs::path other = sandbox.Root() / "other-lib";
+    fs::create_directories(other);
+    for (const char* file : {"libtalsetup.so", "libtalclidr.so"}) fs::copy_file(lib + "/" + file, other / file);
+    auto second = Shell(sandbox, kTool + " register --lib-dir " + other.string() + where);
+    EXPECT_TRUE(HasLine(second.out, "\"Kestrine ODBC Engine Interface\" was registered already; 2 installations "
+                                    "use it now")) << Describe(second);
+    ASSERT_EQ(Shell(sandbox, kTool + " unregister" + where).status, kDone);
+    EXPECT_TRUE(OdbcSandbox::ReadSection(folder / "odbcinst.ini", odbcenv::kDriver));
+    ASSERT_EQ(Shell(sandbox, kTool + " unregister" + where).status, kDone);
+    EXPECT_FALSE(OdbcSandbox::ReadSection(folder / "odbcinst.ini", odbcenv::kDriver));
     const std::string emptied = testenv::ReadFile(folder / "odbcinst.ini");
     auto nothing = Shell(sandbox, kTool + " unregister" + where);
     EXPECT_EQ(nothing.status, kDone) << Describe(nothing);
@@ -322,6 +352,7 @@ TEST(Tools, ConfigureAndRemoveTouchOnlyAStoredDataSourceOfThisDriver) {
     OdbcSandbox sandbox;
     const std::string ours = "[Ours]\nDriver=" + std::string(odbcenv::kDriver) + "\nDBQ=DEMODATA\n\n";
     testenv::WriteFile(sandbox.UserIni(), std::string(kKeepSection) + "\n" + ours);
+    testenv::WriteFile(sandbox.SystemIni(), "[Shared]\nDriver=" + std::string(odbcenv::kDriver) + "\nDBQ=DEMODATA\n");
     const std::string before = BothIniFiles(sandbox);
     const struct {
         std::string arguments;
@@ -332,8 +363,13 @@ TEST(Tools, ConfigureAndRemoveTouchOnlyAStoredDataSourceOfThisDriver) {
          "makes a new one)"},
         {"remove --silent Typo", "kestrine-dsn: the data source \"Typo\" was not removed: it is not stored in the "
                                  "user odbc.ini"},
-        {"remove --system --silent Ours", "kestrine-dsn: the system data source \"Ours\" was not removed: it is not "
-                                          "stored in the system odbc.ini"},
+        // The name is right and the scope is not: the scope that holds it is named, and how.
+        {"remove --system --silent Ours", "kestrine-dsn: the system data source \"Ours\" was not removed: it is a "
+                                          "user data source, not one of the system odbc.ini; kestrine-dsn remove "
+                                          "\"Ours\" removes it"},
+        {"configure --silent Shared Description=x",
+         "kestrine-dsn: the data source \"Shared\" was not configured: it is a system data source, not one of the "
+         "user odbc.ini; kestrine-dsn configure --system \"Shared\" changes it"},
         {"configure --silent Keep Description=x",
          "kestrine-dsn: the data source \"Keep\" was not configured: it belongs to the driver \"Another Driver\", "
          "not \"Kestrine ODBC Engine Interface\""},
@@ -459,6 +495,13 @@ TEST(Tools, AnUnregisteredDriverAndAMissingSystemFileAreTheOneReason) {
                         "Interface\" is not registered with unixODBC; kestrine-dsn register does so\n");
     EXPECT_FALSE(fs::exists(sandbox.SystemIni()));
     EXPECT_FALSE(OdbcSandbox::ReadSection(sandbox.UserIni(), "Mine"));
+    // A list prints what is stored, and why nothing of it connects.
+    testenv::WriteFile(sandbox.UserIni(), std::string("[Stored]\nDriver=") + odbcenv::kDriver + "\nDBQ=DEMODATA\n");
+    auto list = Shell(sandbox, kTool + " list");
+    EXPECT_EQ(list.status, kFailed) << Describe(list);
+    EXPECT_TRUE(HasLineStartingWith(list.out, "Stored  ")) << Describe(list);
+    EXPECT_EQ(list.err, "kestrine-dsn: the driver \"Kestrine ODBC Engine Interface\" is not registered with unixODBC; "
+                        "kestrine-dsn register does so\n");
 }
 
 // unixODBC's own refusals come through as well; a record that carries only the installer's stock
@@ -503,11 +546,16 @@ TEST(Tools, ADialogWithNoTerminalToShowItFailsCleanly) {
         std::string arguments;
         std::string err;
     } cases[] = {
+        // Neither a terminal nor a display: the command says so before it asks the library.
         {kKeepSection, "add --dialog Shown DBQ=DEMODATA",
+         "kestrine-dsn: the data source \"Shown\" was not added: no terminal or display is there to show the "
+         "dialog; --silent works without one\n"},
+        // A front end named, and none can start.
+        {kKeepSection, "TALSETUP_FRONTEND=terminal add --dialog Shown DBQ=DEMODATA",
          "kestrine-dsn: the data source \"Shown\" was not added\n"
          "kestrine-dsn: The DSN Setup dialog cannot be shown: there is no one to ask through this window.\n"},
         {"[Rep]\nDriver=" + std::string(odbcenv::kDriver) + "\nDBQ=DEMODATA\nReplicationSystem=Yes\n",
-         "remove --dialog Rep",
+         "TALSETUP_FRONTEND=terminal remove --dialog Rep",
          "kestrine-dsn: the data source \"Rep\" was not removed\n"
          "kestrine-dsn: This data source is used by the Kestrine replication process. If you remove it, the "
          "replication process will not function properly. Do you want to continue?\n"},
@@ -518,7 +566,10 @@ TEST(Tools, ADialogWithNoTerminalToShowItFailsCleanly) {
         testenv::WriteFile(sandbox.UserIni(), c.stored);
         const std::string before = BothIniFiles(sandbox);
         // setsid: no controlling terminal, so no front end can be started for the dialog.
-        auto run = Shell(sandbox, "setsid -w " + kTool + " " + c.arguments);
+        const size_t verb = c.arguments.find("add") < c.arguments.find("remove") ? c.arguments.find("add")
+                                                                                 : c.arguments.find("remove");
+        auto run = Shell(sandbox, "env " + c.arguments.substr(0, verb) + "setsid -w " + kTool + " " +
+                                      c.arguments.substr(verb));
         EXPECT_EQ(run.status, kFailed) << Describe(run);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, c.err);
@@ -883,8 +934,9 @@ TEST(Tools, ApplyMakesTheDataSourcesWhatTheFileSays) {
                              added.substr(added.find("added \"Site08\"")));
     EXPECT_EQ(BothIniFiles(sandbox), before);
 
+    // Done is 0, as for every other verb: `set -e` scripts and configuration tools go on.
     auto applied = Shell(sandbox, kTool + " apply '" + fleet.string() + "'");
-    EXPECT_EQ(applied.status, kChanged) << Describe(applied);
+    EXPECT_EQ(applied.status, kDone) << Describe(applied);
     EXPECT_EQ(applied.out, check.out);
     auto site07 = *OdbcSandbox::ReadSection(sandbox.UserIni(), "Site07");
     EXPECT_EQ(site07["Description"], "Site 7");
@@ -897,12 +949,12 @@ TEST(Tools, ApplyMakesTheDataSourcesWhatTheFileSays) {
     EXPECT_TRUE(HasLine(again.out, "unchanged \"Site50\"")) << again.out;
     EXPECT_EQ(again.out.find("changed \"Site"), again.out.find("unchanged \"Site") + 2);
 
-    auto pruned = Shell(sandbox, kTool + " apply --prune - < '" + fleet.string() + "'");
+    auto pruned = Shell(sandbox, kTool + " apply --prune --detailed-exitcode - < '" + fleet.string() + "'");
     EXPECT_EQ(pruned.status, kChanged) << Describe(pruned);
     EXPECT_TRUE(HasLine(pruned.out, "removed \"Retired\"")) << pruned.out;
     EXPECT_FALSE(OdbcSandbox::ReadSection(sandbox.UserIni(), "Retired"));
     EXPECT_TRUE(OdbcSandbox::ReadSection(sandbox.UserIni(), "Payroll")) << "another driver's data source stays";
-    EXPECT_EQ(Shell(sandbox, kTool + " apply --prune '" + fleet.string() + "'").status, kDone);
+    EXPECT_EQ(Shell(sandbox, kTool + " apply --prune --detailed-exitcode '" + fleet.string() + "'").status, kDone);
 }
 
 // Each data source is one request, done whole or not at all: a refused section changes nothing
@@ -915,6 +967,14 @@ TEST(Tools, ApplyRefusalsAreOneDataSourceEach) {
     testenv::WriteFile(file, "[Payroll]\nDBQ=DEMODATA\n[Sales]\nDBQ=NOSUCHDATABASE\nDescription=x\n"
                              "[Fresh]\nDBQ=DEMODATA\n[Typo]\nDBQ=DEMODATA\nColour=red\n[fresh]\nDBQ=DEMODATA\n");
     const std::string sales = testenv::ReadFile(sandbox.UserIni());
+    // The check makes the run's own requests (the database looked up in the catalogue) on a copy.
+    fs::create_directories(sandbox.Root() / "tmp");
+    auto check = Shell(sandbox, "TMPDIR='" + (sandbox.Root() / "tmp").string() + "' " + kTool + " apply --check '" +
+                                    file.string() + "'");
+    EXPECT_EQ(check.status, kFailed) << Describe(check);
+    EXPECT_EQ(check.out, "added \"Fresh\"\n");
+    EXPECT_EQ(testenv::ReadFile(sandbox.UserIni()), sales);
+    EXPECT_TRUE(fs::is_empty(sandbox.Root() / "tmp")) << "the copy is gone";
     auto run = Shell(sandbox, kTool + " apply '" + file.string() + "'");
     EXPECT_EQ(run.status, kFailed) << Describe(run);
     EXPECT_EQ(run.out, "added \"Fresh\"\n");
@@ -925,6 +985,7 @@ TEST(Tools, ApplyRefusalsAreOneDataSourceEach) {
         << run.err;
     EXPECT_TRUE(HasLine(run.err, "kestrine-dsn: refused \"fresh\": line 11: the file names it twice")) << run.err;
     EXPECT_TRUE(HasLine(run.err, "kestrine-dsn: the data source \"Sales\" was not configured")) << run.err;
+    EXPECT_EQ(check.err, run.err);
     auto stored = *OdbcSandbox::ReadSection(sandbox.UserIni(), "Sales");
     EXPECT_EQ(stored["DBQ"], "DEMODATA");
     EXPECT_EQ(stored["Description"], odbcenv::kDriver) << "the refused change left every key of it";
@@ -932,7 +993,114 @@ TEST(Tools, ApplyRefusalsAreOneDataSourceEach) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// rename
+
+// Every key goes along in its place, and every other line of the file stays as it was; unixODBC's
+// own list of data sources follows the name. The file keeps its permissions and, behind a link,
+// the link stays a link.
+TEST(Tools, RenameKeepsEveryKeyAndEveryOtherLine) {
+    OdbcSandbox sandbox;
+    const std::string driver = odbcenv::kDriver;
+    const fs::path real = sandbox.Root() / "dotfiles" / "odbc.ini";
+    fs::create_directories(real.parent_path());
+    testenv::WriteFile(real, "; the team's data sources\n[ODBC Data Sources]\nOld = " + driver +
+                                 "\nKeep = Another Driver\n\n[Keep]\nDriver=Another Driver\n\n[old]\nDriver=" + driver +
+                                 "\nDBQ=DEMODATA\nOwner = ops   ; theirs\nOpenMode=1\n\n[Last]\nDriver=" + driver +
+                                 "\nDBQ=DEMODATA\n");
+    fs::permissions(real, fs::perms(0640));
+    fs::remove(sandbox.UserIni());
+    fs::create_symlink(real, sandbox.UserIni());
+
+    auto renamed = Shell(sandbox, kTool + " rename Old 'New Name'");
+    ASSERT_EQ(renamed.status, kDone) << Describe(renamed);
+    EXPECT_EQ(renamed.out, "Data source \"Old\" renamed to \"New Name\"\n");
+    EXPECT_EQ(testenv::ReadFile(real), "; the team's data sources\n[ODBC Data Sources]\nNew Name = " + driver +
+                                           "\nKeep = Another Driver\n\n[Keep]\nDriver=Another Driver\n\n[New Name]\n"
+                                           "Driver=" + driver + "\nDBQ=DEMODATA\nOwner = ops   ; theirs\nOpenMode=1\n\n"
+                                           "[Last]\nDriver=" + driver + "\nDBQ=DEMODATA\n");
+    EXPECT_TRUE(fs::is_symlink(sandbox.UserIni()));
+    EXPECT_EQ(fs::status(real).permissions(), fs::perms(0640));
+    auto shown = Shell(sandbox, "odbcinst -q -s -n 'New Name'");
+    EXPECT_TRUE(HasLine(shown.out, "OpenMode=1")) << shown.out;
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(real.parent_path()), fs::directory_iterator()).size(), 1u)
+        << "no temporary file is left";
+}
+
+// Refused renames change nothing and say why; --replace replaces NEW, and a rename to the same
+// name in other letters is one.
+TEST(Tools, RenameRefusesWhatItMustNotDo) {
+    OdbcSandbox sandbox;
+    const std::string driver = odbcenv::kDriver;
+    testenv::WriteFile(sandbox.UserIni(), std::string(kKeepSection) + "[Ours]\nDriver=" + driver +
+                                              "\nDBQ=DEMODATA\n[Taken]\nDriver=" + driver + "\nDBQ=DEMODATA\n");
+    testenv::WriteFile(sandbox.SystemIni(), "[Shared]\nDriver=" + driver + "\nDBQ=DEMODATA\n");
+    const std::string before = BothIniFiles(sandbox);
+    const std::pair<const char*, const char*> refusals[] = {
+        {"rename Ours Taken", "the data source \"Ours\" was not renamed: a data source named \"Taken\" is stored; "
+                              "--replace replaces it"},
+        {"rename Ours Keep", "the data source \"Ours\" was not renamed: a data source named \"Keep\" is stored; "
+                             "--replace replaces it"},
+        {"rename Keep Mine", "the data source \"Keep\" was not renamed: it belongs to the driver \"Another Driver\", "
+                             "not \"Kestrine ODBC Engine Interface\""},
+        {"rename Typo Mine", "the data source \"Typo\" was not renamed: it is not stored in the user odbc.ini"},
+        {"rename Shared Mine", "the data source \"Shared\" was not renamed: it is a system data source; kestrine-dsn "
+                               "rename --system \"Shared\" \"Mine\" renames it"},
+        {"rename Ours 9Lives", "the data source \"Ours\" was not renamed: \"9Lives\" cannot be a data source's name: "
+                               "its first character is not a letter"},
+        {"rename Ours 'A]B'", "the data source \"Ours\" was not renamed: \"A]B\" cannot be a data source's name: it "
+                              "holds one of [ ] { } ( ) ? * = ! @ , ;"},
+        {"rename Ours \"$(printf 'A\\nB')\"", "the data source \"Ours\" was not renamed: \"A?B\" cannot be a data "
+                                              "source's name: it holds a control character"},
+        {"rename Ours 'ODBC Data Sources'", "the data source \"Ours\" was not renamed: \"ODBC Data Sources\" cannot "
+                                            "be a data source's name: unixODBC keeps its settings in that section"},
+        {"rename Ours Ours", "the data source \"Ours\" was not renamed: NEW is its name already"},
+        {"rename Ours A123456789012345678901234567890123", "the data source \"Ours\" was not renamed: "
+                                                         "\"A123456789012345678901234567890123\" cannot be a data "
+                                                         "source's name: the installer takes at most 32 bytes"},
+    };
+    for (const auto& [arguments, reason] : refusals) {
+        SCOPED_TRACE(arguments);
+        auto run = Shell(sandbox, kTool + " " + arguments);
+        EXPECT_EQ(run.status, kFailed) << Describe(run);
+        EXPECT_EQ(run.err, "kestrine-dsn: " + std::string(reason) + "\n");
+        EXPECT_EQ(BothIniFiles(sandbox), before);
+    }
+
+    auto replaced = Shell(sandbox, kTool + " rename --replace Ours Taken");
+    ASSERT_EQ(replaced.status, kDone) << Describe(replaced);
+    EXPECT_FALSE(OdbcSandbox::ReadSection(sandbox.UserIni(), "Ours"));
+    auto names = Shell(sandbox, kTool + " list --names --user");
+    EXPECT_EQ(names.out, "Taken\n") << "one section of that name is left";
+    auto cased = Shell(sandbox, kTool + " rename Taken TAKEN");
+    EXPECT_EQ(cased.status, kDone) << Describe(cased);
+    EXPECT_EQ(Shell(sandbox, kTool + " list --names --user").out, "TAKEN\n");
+    auto system = Shell(sandbox, kTool + " --system rename Shared Everyone");
+    EXPECT_EQ(system.out, "System data source \"Shared\" renamed to \"Everyone\"\n") << Describe(system);
+}
+
+// The rename takes the lock that the setup library's requests take, and works on the file that
+// the name stands for once it has the lock: a request that copied the file under the lock and
+// put its copy in place (as the library's requests do) loses nothing, and nor does the rename.
+TEST(Tools, RenameWaitsForARequestThatHoldsTheFile) {
+    OdbcSandbox sandbox;
+    ASSERT_EQ(Shell(sandbox, kTool + " add Old DBQ=DEMODATA").status, kDone);
+    const std::string ini = sandbox.UserIni().string();
+    const std::string request = "flock '" + ini + "' -c \"cp '" + ini + "' '" + ini + ".new'; sleep 0.4; printf '[Beside]\\nDriver=" +
+                                odbcenv::kDriver + "\\nDBQ=DEMODATA\\n' >> '" + ini + ".new'; mv '" + ini + ".new' '" + ini +
+                                "'\" & sleep 0.1; ";
+    auto run = Shell(sandbox, request + kTool + " rename Old New; wait");
+    EXPECT_EQ(run.status, kDone) << Describe(run);
+    const std::string names = Shell(sandbox, kTool + " list --names").out;
+    EXPECT_EQ(names, "New\nBeside\n") << testenv::ReadFile(sandbox.UserIni());
+}
+
+// ---------------------------------------------------------------------------------------------
 // engine
+
+std::string UserName() {
+    const passwd* entry = getpwuid(geteuid());
+    return entry != nullptr ? entry->pw_name : "";
+}
 
 // What a program of the system that loads the build's client driver needs before it.
 std::string ClientPrefix() {
@@ -953,7 +1121,8 @@ TEST(Tools, EngineStartAndStopDecideWhetherConnectionsAreAnswered) {
 
     auto status = Shell(sandbox, kTool + " engine status");
     EXPECT_EQ(status.status, kstr::tools::kNotRunning) << Describe(status);
-    EXPECT_EQ(status.out, "Server engine:       stopped\nWorkstation engine:  installed, not running\n"
+    EXPECT_EQ(status.out, "Engines of the user: " + UserName() + " (each user has engines of their own)\n"
+                          "Server engine:       stopped\nWorkstation engine:  installed, not running\n"
                           "State file:          " + stateFile + "\n"
                           "No engine answers connections; kestrine-dsn engine start starts the server.\n");
     auto refused = Shell(sandbox, isql);
@@ -1000,7 +1169,7 @@ TEST(Tools, UsageErrorsExitTwoAndTouchNothing) {
         {"", "kestrine-dsn: no command given"},
         {"frobnicate X", "kestrine-dsn: unknown command \"frobnicate\""},
         {"help frobnicate", "kestrine-dsn: there is no verb \"frobnicate\"; the verbs are add, configure, remove, "
-                            "list, show, apply, register, unregister, engine, version"},
+                            "rename, list, show, apply, register, unregister, engine, version"},
         {"help add list", "kestrine-dsn: help takes one verb"},
         {"add --silent", "kestrine-dsn: NAME is needed without the dialog"},
         {"add --dialog --silent X DBQ=DEMODATA", "kestrine-dsn: --dialog and --silent exclude each other"},
@@ -1034,6 +1203,13 @@ TEST(Tools, UsageErrorsExitTwoAndTouchNothing) {
         {"show A B", "kestrine-dsn: unexpected argument \"B\""},
         {"apply", "kestrine-dsn: apply needs FILE"},
         {"apply f.ini --user", "kestrine-dsn: unknown option --user for apply"},
+        {"apply missing.ini", "kestrine-dsn: there is no file missing.ini; nothing was changed"},
+        {"rename Old", "kestrine-dsn: rename needs OLD and NEW, the names of the data source"},
+        {"rename Old New Extra", "kestrine-dsn: unexpected argument \"Extra\""},
+        {"rename --dialog Old New", "kestrine-dsn: unknown option --dialog for rename"},
+        {"--system", "kestrine-dsn: no verb given after the options"},
+        {"--system frobnicate", "kestrine-dsn: unknown command \"frobnicate\""},
+        {"--json add X DBQ=DEMODATA", "kestrine-dsn: unknown option --json for add"},
     };
     for (const auto& [arguments, problem] : cases) {
         SCOPED_TRACE(arguments);
@@ -1049,7 +1225,8 @@ TEST(Tools, UsageErrorsExitTwoAndTouchNothing) {
 TEST(Tools, HelpOnEveryVerbAndTheVersion) {
     OdbcSandbox sandbox;
     for (const std::string verb :
-         {"add", "configure", "remove", "list", "show", "apply", "register", "unregister", "engine", "version"}) {
+         {"add", "configure", "remove", "rename", "list", "show", "apply", "register", "unregister", "engine",
+          "version"}) {
         for (const std::string& arguments : {verb + " --help", verb + " -h", "help " + verb}) {
             auto run = Shell(sandbox, kTool + " " + arguments);
             EXPECT_EQ(run.status, kDone) << arguments;
@@ -1060,7 +1237,8 @@ TEST(Tools, HelpOnEveryVerbAndTheVersion) {
     auto help = Shell(sandbox, kTool + " --help");
     EXPECT_EQ(help.status, kDone);
     EXPECT_TRUE(HasLine(help.out, "Exit status: 0 done, 1 refused or failed (the reasons are printed), 2 usage "
-                                  "error; apply: 3 something changed."));
+                                  "error; apply --check: 3 changes are pending; engine status: 3 no engine "
+                                  "answers."));
     auto version = Shell(sandbox, kTool + " --version");
     EXPECT_EQ(version.status, kDone);
     EXPECT_EQ(version.out.rfind("kestrine-dsn ", 0), 0u) << version.out;
@@ -1113,7 +1291,12 @@ TEST(Tools, BashCompletesVerbsOptionsNamesAndKeys) {
                                  "complete_words kestrine-dsn configure Mine D\n"
                                  "complete_words kestrine-dsn add New DBQ = DEMODATA Open\n"
                                  "complete_words kestrine-dsn list --j\n"
-                                 "complete_words kestrine-dsn add --fr\n");
+                                 "complete_words kestrine-dsn add --fr\n"
+                                 "complete_words kestrine-dsn add New OpenMode =\n"
+                                 "complete_words kestrine-dsn configure Mine OpenMode = r\n"
+                                 "complete_words kestrine-dsn add New DBQ = \n"
+                                 "complete_words kestrine-dsn rename ''\n"
+                                 "complete_words kestrine-dsn rename Mine ''\n");
     ASSERT_EQ(run.status, kDone) << Describe(run);
     EXPECT_FALSE(fs::exists(sandbox.Root() / "PWNED"));
     EXPECT_EQ(run.out,
@@ -1125,7 +1308,12 @@ TEST(Tools, BashCompletesVerbsOptionsNamesAndKeys) {
               "Description= DBQ=\n"
               "OpenMode=\n"
               "--json\n"
-              "--from\n");
+              "--from\n"
+              "0 1 -1 -4 normal read-only accelerated exclusive\n"
+              "read-only\n"
+              "\n"
+              "My\\ Data Mine \\$\\(touch\\ PWNED\\)\n"
+              "\n");
 }
 
 // The completion is a shell file of its own: it offers exactly what the command's table holds,

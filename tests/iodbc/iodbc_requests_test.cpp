@@ -93,8 +93,9 @@ TEST_P(IodbcRequests, IodbctestConnectsToTheAddedDataSource) {
     auto refused =
         host.Sandbox().RunProgram(iodbctest::ClientPrefix() + "iodbctest 'DSN=Sales;DBQ=NOSUCH' < /dev/null");
     EXPECT_EQ(refused.output.find("Driver: "), std::string::npos) << refused.output;
-    EXPECT_NE(refused.output.find("[Engine]The database \"NOSUCH\" is not in the engine's catalogue (status "
-                                  "2301) (2301) SQLSTATE=08004"),
+    // The engine's status once, as the native error iodbctest prints in parentheses.
+    EXPECT_NE(refused.output.find("[Engine]The database \"NOSUCH\" is not in the engine's catalogue (2301) "
+                                  "SQLSTATE=08004"),
               std::string::npos)
         << refused.output;
 }

@@ -1,5 +1,6 @@
-// kestrine-dsn on either Driver Manager: `register` names both drivers in [ODBC Drivers], which
-// iODBC lists its drivers from, and `unregister` takes them out again; with
+// kestrine-dsn on either Driver Manager: `register` names both drivers in iODBC's [ODBC Drivers],
+// which iODBC lists its drivers from (and unixODBC's odbcinst -q -d would list as a driver), and
+// `unregister` takes them out again; with
 // KSTR_DRIVER_MANAGER=iodbc every request goes through iODBC's installer into iODBC's files.
 #include "iodbc_host.h"
 
@@ -40,13 +41,16 @@ TEST_P(Registration, NamesBothDriversInstalledAndTakesThemOutAgain) {
     fs::remove(host.Drivers());
     auto registered = Tool("register --lib-dir " + testenv::BuildLibDir());
     ASSERT_EQ(registered.status, 0) << registered.output;
-    EXPECT_EQ(host.InstalledDrivers(), (std::vector<std::string>{odbcenv::kClientDriver, odbcenv::kDriver}));
-    auto listed = host.Sandbox().RunProgram(kUnixOdbcEnvironment + "odbcinst -q -d");
-    EXPECT_TRUE(HasLine(listed.output, std::string("[") + odbcenv::kDriver + "]")) << listed.output;
-    EXPECT_TRUE(HasLine(listed.output, std::string("[") + odbcenv::kClientDriver + "]")) << listed.output;
+    if (GetParam() == "iodbc") {
+        EXPECT_EQ(host.InstalledDrivers(), (std::vector<std::string>{odbcenv::kClientDriver, odbcenv::kDriver}));
+    } else {
+        auto listed = host.Sandbox().RunProgram(kUnixOdbcEnvironment + "odbcinst -q -d");
+        EXPECT_EQ(listed.output, std::string("[") + odbcenv::kDriver + "]\n[" + odbcenv::kClientDriver + "]\n");
+    }
     // What is registered serves iODBC's own SQLConfigDataSource.
     EXPECT_TRUE(host.ConfigDataSource(ODBC_ADD_SYS_DSN, {"DSN=Sales", "DBQ=DEMODATA"}));
 
+    auto listed = host.Sandbox().RunProgram(kUnixOdbcEnvironment + "odbcinst -q -d");
     auto unregistered = Tool("unregister");
     ASSERT_EQ(unregistered.status, 0) << unregistered.output;
     EXPECT_TRUE(host.InstalledDrivers().empty());

@@ -64,7 +64,7 @@ TEST_F(DsnDialogs, AddWithReadOnlyFromOptions) {
     // Back in the name box, Enter is the dialog's OK.
     terminal.SendKeys({"M-s", "Enter"});
     EXPECT_EQ(terminal.WaitForExit(), 0) << terminal.Screen();
-    EXPECT_NE(terminal.Screen().find("Data source added"), std::string::npos) << terminal.Screen();
+    EXPECT_NE(terminal.Screen().find("Data source \"Tmux Source\" added"), std::string::npos) << terminal.Screen();
 
     auto section = OdbcSandbox::ReadSection(sandbox_.UserIni(), "Tmux Source");
     ASSERT_TRUE(section) << testenv::ReadFile(sandbox_.UserIni());
@@ -127,7 +127,29 @@ TEST_F(DsnDialogs, ReplicationWarningOfARemovalIsAskedOnTheTerminal) {
         EXPECT_EQ(terminal.WaitForExit(), 0) << terminal.Screen();
         EXPECT_EQ(OdbcSandbox::ReadSection(sandbox_.UserIni(), "Replica").has_value(), *answer == 'n')
             << "answer " << answer << ":\n" << testenv::ReadFile(sandbox_.UserIni());
+        if (*answer == 'y') {
+            EXPECT_NE(terminal.Screen().find("Data source \"Replica\" removed"), std::string::npos) << terminal.Screen();
+        }
     }
+}
+
+// A new name given in the dialog renames the data source, and the command's line says so by both
+// names.
+TEST_F(DsnDialogs, ANewNameInTheDialogIsARenameToldByName) {
+    auto added = sandbox_.RunProgram(Quote(kTool) + " add --silent Old DBQ=DEMODATA Description=Kept");
+    ASSERT_EQ(added.status, 0) << added.output;
+    TmuxTerminal terminal(sandbox_.Root(), Quote(kTool) + " configure Old");
+    ASSERT_TRUE(terminal.WaitFor("[Old")) << terminal.Screen();
+    terminal.SendKeys({"End", "BSpace", "BSpace", "BSpace"});
+    terminal.Type("New");
+    ASSERT_TRUE(terminal.WaitFor("[New")) << terminal.Screen();
+    terminal.SendKeys({"Enter"});
+    EXPECT_EQ(terminal.WaitForExit(), 0) << terminal.Screen();
+    EXPECT_NE(terminal.Screen().find("Data source \"Old\" renamed to \"New\""), std::string::npos) << terminal.Screen();
+    EXPECT_FALSE(OdbcSandbox::ReadSection(sandbox_.UserIni(), "Old"));
+    auto renamed = OdbcSandbox::ReadSection(sandbox_.UserIni(), "New");
+    ASSERT_TRUE(renamed) << testenv::ReadFile(sandbox_.UserIni());
+    EXPECT_EQ((*renamed)["Description"], "Kept");
 }
 
 TEST_F(DsnDialogs, TheMouseWorksTheControls) {
