@@ -12,6 +12,7 @@
 #include <odbcinst.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -23,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -104,14 +106,29 @@ bool FanotifyHere() {
     return true;
 }
 
-// Runs `work` in a child process (without fanotify when asked) and gives back what it printed.
-std::string InChild(bool withoutFanotify, const std::function<std::string()>& work) {
+// A user id nobody has: no privilege, no file but those given to it.
+constexpr uid_t kOrdinaryUser = 54321;
+
+bool BecomeOrdinaryUser() {
+    return setgroups(0, nullptr) == 0 && setresgid(kOrdinaryUser, kOrdinaryUser, kOrdinaryUser) == 0 &&
+           setresuid(kOrdinaryUser, kOrdinaryUser, kOrdinaryUser) == 0;
+}
+
+// Runs `work` in a child process (without fanotify, or as the ordinary user, when asked) and
+// gives back what it printed.
+std::string InChild(bool withoutFanotify, bool ordinary, const std::function<std::string()>& work) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return "pipe failed";
     const pid_t child = fork();
     if (child == 0) {
         close(pipeFds[0]);
-        const std::string out = withoutFanotify && !RefuseFanotify() ? std::string("no seccomp") : work();
+        std::string out;
+        if (withoutFanotify && !RefuseFanotify())
+            out = "no seccomp";
+        else if (ordinary && !BecomeOrdinaryUser())
+            out = "no ordinary user";
+        else
+            out = work();
         for (std::size_t at = 0; at < out.size();) {
             const ssize_t n = write(pipeFds[1], out.data() + at, out.size() - at);
             if (n <= 0) break;
@@ -227,6 +244,7 @@ struct CompanyRow {
     bool withoutFanotify;
     Through through;
     int requests;
+    bool ordinary;  // as a user without privilege, when the test runs as root
 };
 
 void PrintTo(const CompanyRow& row, std::ostream* out) { *out << row.label; }
@@ -245,8 +263,10 @@ char HostRequest(const Request& r) {
     const std::string attributes = odbcenv::Attributes({"DSN=" + r.name, "DBQ=DEMODATA"});
     const WORD code = r.add ? (r.system ? ODBC_ADD_SYS_DSN : ODBC_ADD_DSN) : (r.system ? ODBC_REMOVE_SYS_DSN : ODBC_REMOVE_DSN);
     if (SQLConfigDataSource(nullptr, code, odbcenv::kDriver, attributes.c_str())) return '1';
-    for (const auto& error : odbcenv::InstallerErrors())
+    for (const auto& error : odbcenv::InstallerErrors()) {
         if (error.text.find(kUnseenMode) != std::string::npos) return 'u';
+        std::cerr << r.name << ": " << error.text << "\n";
+    }
     return 'x';
 }
 
@@ -271,10 +291,20 @@ TEST_P(RequestsBesideReaders, LandInTheirOwnFileOrFailSaying) {
     for (int i = 0; i < row.requests; ++i) requests.push_back(MixedRequest(i));
     const std::string prefix = locking.Present() ? "LD_LIBRARY_PATH='" + locking.Folder() + "' " : "";
 
+    const bool ordinary = row.ordinary && geteuid() == 0;
+    // Both files and their folders become the ordinary user's (the system folder of this
+    // process lies behind the sandbox's "etc").
+    if (ordinary)
+        for (const fs::path& folder : {sandbox.Root(), OdbcSandbox::SystemFolder()}) {
+            ASSERT_EQ(lchown(folder.c_str(), kOrdinaryUser, kOrdinaryUser), 0) << folder;
+            for (const fs::path& path : fs::recursive_directory_iterator(folder))
+                ASSERT_EQ(lchown(path.c_str(), kOrdinaryUser, kOrdinaryUser), 0) << path;
+        }
+
     std::string outcomes;
     {
         ReaderLoop readers(ReadFiles(sandbox, row.readers));
-        outcomes = InChild(row.withoutFanotify, [&] {
+        outcomes = InChild(row.withoutFanotify, ordinary, [&] {
             std::string out;
             for (const Request& r : requests)
                 out += row.through == Through::Host ? HostRequest(r) : ToolRequest(sandbox, prefix, r);
@@ -282,6 +312,7 @@ TEST_P(RequestsBesideReaders, LandInTheirOwnFileOrFailSaying) {
         });
     }
     if (outcomes == "no seccomp") GTEST_SKIP() << "this machine cannot refuse fanotify to a process";
+    ASSERT_NE(outcomes, "no ordinary user");
     ASSERT_EQ(outcomes.size(), requests.size()) << outcomes;
 
     const Tally tally = Check(sandbox, requests, outcomes, userBefore, systemBefore);
@@ -298,14 +329,15 @@ TEST_P(RequestsBesideReaders, LandInTheirOwnFileOrFailSaying) {
 
 INSTANTIATE_TEST_SUITE_P(
     Mixes, RequestsBesideReaders,
-    testing::Values(CompanyRow{"host_reader_on_user_file", Readers::User, false, Through::Host, 120},
-                    CompanyRow{"host_reader_on_system_file", Readers::System, false, Through::Host, 60},
-                    CompanyRow{"host_reader_on_both", Readers::Both, false, Through::Host, 120},
-                    CompanyRow{"host_without_fanotify_reader_on_user_file", Readers::User, true, Through::Host, 60},
-                    CompanyRow{"host_without_fanotify_reader_on_system_file", Readers::System, true, Through::Host, 40},
-                    CompanyRow{"host_without_fanotify_reader_on_both", Readers::Both, true, Through::Host, 60},
-                    CompanyRow{"tool_reader_on_both", Readers::Both, false, Through::Tool, 16},
-                    CompanyRow{"tool_without_fanotify_reader_on_both", Readers::Both, true, Through::Tool, 16}),
+    testing::Values(CompanyRow{"host_reader_on_user_file", Readers::User, false, Through::Host, 120, false},
+                    CompanyRow{"host_reader_on_system_file", Readers::System, false, Through::Host, 60, false},
+                    CompanyRow{"host_reader_on_both", Readers::Both, false, Through::Host, 120, false},
+                    CompanyRow{"host_without_fanotify_reader_on_user_file", Readers::User, true, Through::Host, 60, false},
+                    CompanyRow{"host_without_fanotify_reader_on_system_file", Readers::System, true, Through::Host, 40, false},
+                    CompanyRow{"host_without_fanotify_reader_on_both", Readers::Both, true, Through::Host, 60, false},
+                    CompanyRow{"host_as_ordinary_user_reader_on_both", Readers::Both, false, Through::Host, 60, true},
+                    CompanyRow{"tool_reader_on_both", Readers::Both, false, Through::Tool, 16, false},
+                    CompanyRow{"tool_without_fanotify_reader_on_both", Readers::Both, true, Through::Tool, 16, false}),
     [](const testing::TestParamInfo<CompanyRow>& info) { return std::string(info.param.label); });
 
 // apply --system --prune removes the driver's system data sources that the file does not name,
@@ -315,7 +347,7 @@ TEST(RequestsBesideReaders, SystemPruneLeavesTheUsersDataSources) {
     OdbcSandbox sandbox;
     std::string user;
     std::string system = Section("Kept", odbcenv::kDriver);
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 30; ++i) {
         user += Section("Mine" + std::to_string(i), odbcenv::kDriver);
         system += Section("Old" + std::to_string(i), odbcenv::kDriver);
     }
@@ -333,7 +365,7 @@ TEST(RequestsBesideReaders, SystemPruneLeavesTheUsersDataSources) {
     EXPECT_EQ(testenv::ReadFile(sandbox.UserIni()), user) << run.output;
     const auto stored = Sections(testenv::ReadFile(sandbox.SystemIni()));
     EXPECT_EQ(stored.count("Kept"), 1u);
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 30; ++i) {
         const std::string name = "Old" + std::to_string(i);
         const bool removed = run.output.find("removed \"" + name + "\"") != std::string::npos;
         EXPECT_EQ(stored.count(name), removed ? 0u : 1u) << name << "\n" << run.output;
@@ -358,3 +390,4 @@ TEST(UserFileLink, ToAFileNotYetMadeTakesTheFirstAdd) {
 }
 
 }  // namespace
+
