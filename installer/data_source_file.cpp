@@ -222,6 +222,30 @@ static int ModeOfOpenedFiles(const std::vector<int> &opened)
     return ODBC_BOTH_DSN;
 }
 
+/* TRUE when a read in the mode of this file would have opened it: the reader opens its mode's
+ * file, and makes it when it is missing and its folder takes new files. Only then does an open
+ * seen of the other file alone tell that the mode was not this file's. */
+static BOOL ReadWouldOpen(const std::string &file)
+{
+    struct stat st;
+    if (stat(file.c_str(), &st) == 0)
+        return TRUE;
+    const std::string::size_type slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+    return access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+/* The mode of a read that opened neither file: that of the one file it could not have opened, or
+ * -1 when both or neither could have been. */
+static int ModeOfNoOpen(const std::string (&files)[2])
+{
+    BOOL fUser = ReadWouldOpen(files[0]);
+    BOOL fSystem = ReadWouldOpen(files[1]);
+    if (fUser == fSystem)
+        return -1;
+    return fUser ? ODBC_SYSTEM_DSN : ODBC_USER_DSN;
+}
+
 /* A file's folder cannot be watched (it is missing): no look will tell. */
 #define MODE_UNWATCHABLE -2
 
@@ -229,19 +253,22 @@ static int ModeOfOpenedFiles(const std::vector<int> &opened)
  *
  * Where the system tells this process's opens from others' (fanotify), the files opened are the
  * mode's: the user's, the system's, or both for the mode of both (a host that calls ConfigDSN
- * itself, outside SQLConfigDataSource). Opening neither (the mode's file missing) tells nothing,
- * and the section lists are asked.
+ * itself, outside SQLConfigDataSource). A read that opened neither was in the mode of a file
+ * that is missing and cannot be made (see ModeOfNoOpen); where that does not tell, the section
+ * lists are asked.
  *
  * Elsewhere the opens are those of every process (inotify), and another program's open of a file
  * tells nothing of this request: the section lists decide where they can, and a single file
- * seen is taken only where they do not gainsay it (the read opens at least the file of its mode,
- * so one file seen is that one). Two files seen, or lists that contradict the one seen, ask
- * again. */
+ * seen is taken only where they do not gainsay it and a read in the other file's mode would have
+ * opened that one (so that the file seen is this read's). Two files seen, or lists that
+ * contradict the one seen, ask again. */
 static int LookAtConfigMode(PFN_SQLGetPrivateProfileString pfnRead, const std::string (&files)[2])
 {
     auto own = talwin::FilesThisProcessOpenedDuring(files, [pfnRead] { ReadModeFile(pfnRead); });
     if (own) {
         int nMode = ModeOfOpenedFiles(*own);
+        if (nMode < 0)
+            nMode = ModeOfNoOpen(files);
         if (nMode < 0)
             return CompareSectionLists(pfnRead, files[0].c_str(), files[1].c_str());
         /* SQLConfigDataSource sets the user or the system mode, never both: two files are
@@ -255,8 +282,10 @@ static int LookAtConfigMode(PFN_SQLGetPrivateProfileString pfnRead, const std::s
     auto any = talwin::FilesOpenedDuring(files, [pfnRead] { ReadModeFile(pfnRead); });
     if (!any)
         return MODE_UNWATCHABLE;
+    if (any->empty())
+        return ModeOfNoOpen(files);
     int nListed = CompareSectionLists(pfnRead, files[0].c_str(), files[1].c_str());
-    int nSeen = any->size() == 1 ? ModeOfOpenedFiles(*any) : -1;
+    int nSeen = any->size() == 1 && ReadWouldOpen(files[1 - (*any)[0]]) ? ModeOfOpenedFiles(*any) : -1;
     if (nListed >= 0)
         return nSeen < 0 || (nSeen == ODBC_SYSTEM_DSN) == (nListed == ODBC_SYSTEM_DSN) ? nListed : -1;
     return nSeen;

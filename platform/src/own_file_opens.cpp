@@ -163,7 +163,7 @@ std::optional<std::vector<int>> FilesThisProcessOpenedDuring(std::span<const std
     std::vector<int> opened;
     for (std::size_t i = 0; i < watches.size(); ++i) {
         const std::optional<bool> seen = OpenedHere(watches[i], self);
-        if (!seen) return std::vector<int>{};
+        if (!seen) return std::nullopt;
         if (*seen) opened.push_back(static_cast<int>(i));
     }
     return opened;

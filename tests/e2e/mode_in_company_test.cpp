@@ -43,10 +43,10 @@ const std::string kTool = std::string(TALSETUP_BIN_DIR) + "/kestrine-dsn";
 constexpr const char* kUnseenMode = "keeps its configuration locked";
 
 // A program that reads the given files in a loop, as `while :; do cat FILE; done` does, until the
-// object goes.
+// object goes; `pauseUs` between two rounds.
 class ReaderLoop {
 public:
-    explicit ReaderLoop(std::vector<std::string> files) {
+    explicit ReaderLoop(std::vector<std::string> files, unsigned pauseUs = 200) {
         if (files.empty()) return;
         pid_ = fork();
         if (pid_ != 0) return;
@@ -60,7 +60,7 @@ public:
                     close(fd);
                 }
             }
-            usleep(200);
+            if (pauseUs > 0) usleep(pauseUs);
         }
     }
     ~ReaderLoop() {
@@ -119,6 +119,8 @@ bool BecomeOrdinaryUser() {
 std::string InChild(bool withoutFanotify, bool ordinary, const std::function<std::string()>& work) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return "pipe failed";
+    std::cout.flush();
+    std::cerr.flush();
     const pid_t child = fork();
     if (child == 0) {
         close(pipeFds[0]);
@@ -370,6 +372,57 @@ TEST(RequestsBesideReaders, SystemPruneLeavesTheUsersDataSources) {
         const bool removed = run.output.find("removed \"" + name + "\"") != std::string::npos;
         EXPECT_EQ(stored.count(name), removed ? 0u : 1u) << name << "\n" << run.output;
     }
+}
+
+// A user who may not make the system odbc.ini, where there is none: a system request's read opens
+// no file, and another program's open of the user's file beside it must not make it a user
+// request. User requests after them are done. With a reader of the user's file all the time.
+TEST(RequestsBesideReaders, SystemRequestsWithoutASystemFileNeverReachTheUsersFile) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to make a user who may not write the system folder";
+    OdbcSandbox sandbox;
+    // An empty user file: the section lists tell nothing.
+    testenv::WriteFile(sandbox.UserIni(), "");
+    fs::remove(sandbox.SystemIni());
+    for (const fs::path& folder : {sandbox.Root(), OdbcSandbox::SystemFolder()}) {
+        ASSERT_EQ(lchown(folder.c_str(), kOrdinaryUser, kOrdinaryUser), 0) << folder;
+        for (const fs::path& path : fs::recursive_directory_iterator(folder))
+            ASSERT_EQ(lchown(path.c_str(), kOrdinaryUser, kOrdinaryUser), 0) << path;
+    }
+    fs::permissions(OdbcSandbox::SystemFolder(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    std::vector<Request> requests;
+    for (int i = 0; i < 34; ++i) requests.push_back({"Mixed" + std::to_string(i), i < 30, true});
+
+    for (const bool withoutFanotify : {false, true}) {
+        SCOPED_TRACE(withoutFanotify ? "without fanotify" : "with fanotify");
+        std::string outcomes;
+        {
+            ReaderLoop readers({sandbox.UserIni().string()}, 0);
+            outcomes = InChild(withoutFanotify, true, [&] {
+                std::string out;
+                for (const Request& r : requests) out += HostRequest({r.name + (withoutFanotify ? "b" : "a"), r.system, true});
+                return out;
+            });
+        }
+        if (outcomes == "no seccomp") continue;
+        ASSERT_EQ(outcomes.size(), requests.size()) << outcomes;
+        const auto user = Sections(testenv::ReadFile(sandbox.UserIni()));
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            const std::string name = requests[i].name + (withoutFanotify ? "b" : "a");
+            if (requests[i].system)
+                EXPECT_EQ(user.count(name), 0u) << name << " is in the user's file";
+            else
+                EXPECT_EQ(user.count(name), outcomes[i] == '1' ? 1u : 0u) << name;
+        }
+        EXPECT_EQ(outcomes.substr(30), "1111") << "user requests";
+        // A read that opened no file of this process's was a system request's: the user's
+        // file is there to be opened.
+        if (!withoutFanotify && FanotifyHere()) {
+            EXPECT_EQ(outcomes.substr(0, 30).find('u'), std::string::npos) << outcomes;
+        }
+        EXPECT_FALSE(fs::exists(sandbox.SystemIni()));
+    }
+    fs::permissions(OdbcSandbox::SystemFolder(), fs::perms::owner_all);
 }
 
 // ODBCINI names a link whose target is not there yet: the first add makes the target and stores

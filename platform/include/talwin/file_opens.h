@@ -21,11 +21,11 @@ std::optional<std::vector<int>> FilesOpenedDuring(std::span<const std::string> f
                                                   const std::function<void()>& work);
 
 // The same for the opens of this process alone, whichever user runs it: another process's open
-// of the same file at the same moment is not counted. The indices come in the order of `files`;
-// when the system lost events (a full queue) none are given. No value, and the work not done,
-// where this process's opens cannot be told from others' (a kernel without fanotify for
-// unprivileged users, before Linux 5.13, or a sandbox that refuses it), or a file's folder
-// cannot be watched.
+// of the same file at the same moment is not counted. The indices come in the order of `files`.
+// No value, and the work not done, where this process's opens cannot be told from others' (a
+// kernel without fanotify for unprivileged users, before Linux 5.13, or a sandbox that refuses
+// it), or a file's folder cannot be watched; no value either, the work done, when the system
+// lost some of the events (its queue was full).
 std::optional<std::vector<int>> FilesThisProcessOpenedDuring(std::span<const std::string> files,
                                                              const std::function<void()>& work);
 
