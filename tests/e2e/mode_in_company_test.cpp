@@ -265,10 +265,13 @@ char HostRequest(const Request& r) {
     const std::string attributes = odbcenv::Attributes({"DSN=" + r.name, "DBQ=DEMODATA"});
     const WORD code = r.add ? (r.system ? ODBC_ADD_SYS_DSN : ODBC_ADD_DSN) : (r.system ? ODBC_REMOVE_SYS_DSN : ODBC_REMOVE_DSN);
     if (SQLConfigDataSource(nullptr, code, odbcenv::kDriver, attributes.c_str())) return '1';
-    for (const auto& error : odbcenv::InstallerErrors()) {
+    const auto errors = odbcenv::InstallerErrors();
+    for (const auto& error : errors)
         if (error.text.find(kUnseenMode) != std::string::npos) return 'u';
-        std::cerr << r.name << ": " << error.text << "\n";
-    }
+    // The first other refusal of a run, to tell it by.
+    static bool told = false;
+    if (!told && !errors.empty()) std::cerr << r.name << ": " << errors.back().text << "\n";
+    told = true;
     return 'x';
 }
 
