@@ -3,6 +3,8 @@
 // already waiting to be read.
 #include <talwin/file_opens.h>
 
+#include "watched_file.h"
+
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -12,7 +14,6 @@
 #include <cstddef>
 #include <string.h>
 #include <filesystem>
-#include <system_error>
 
 namespace talwin {
 namespace {
@@ -42,13 +43,12 @@ struct Watch {
 
 bool AddWatches(int inotify, std::span<const std::string> files, std::vector<Watch>& watches) {
     for (std::size_t i = 0; i < files.size(); ++i) {
-        std::error_code error;
-        const std::filesystem::path path = std::filesystem::weakly_canonical(files[i], error);
-        if (error || !path.has_filename()) return false;
-        const std::filesystem::path folder = path.parent_path();
+        const std::optional<std::filesystem::path> path = WatchedFile(files[i]);
+        if (!path) return false;
+        const std::filesystem::path folder = path->parent_path();
         Watch watch;
         watch.file = static_cast<int>(i);
-        watch.name = path.filename().string();
+        watch.name = path->filename().string();
         watch.descriptor = inotify_add_watch(inotify, folder.c_str(), IN_OPEN | IN_CREATE | IN_ONLYDIR);
         if (watch.descriptor < 0) return false;
         watches.push_back(std::move(watch));

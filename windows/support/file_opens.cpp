@@ -9,4 +9,9 @@ std::optional<std::vector<int>> FilesOpenedDuring(std::span<const std::string>, 
     return std::nullopt;
 }
 
+std::optional<std::vector<int>> FilesThisProcessOpenedDuring(std::span<const std::string>,
+                                                             const std::function<void()>&) {
+    return std::nullopt;
+}
+
 }  // namespace talwin

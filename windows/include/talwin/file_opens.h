@@ -17,4 +17,9 @@ namespace talwin {
 std::optional<std::vector<int>> FilesOpenedDuring(std::span<const std::string> files,
                                                   const std::function<void()>& work);
 
+// The same for the opens of this process alone. No value (and the work not done) when they
+// cannot be told from other processes' here.
+std::optional<std::vector<int>> FilesThisProcessOpenedDuring(std::span<const std::string> files,
+                                                             const std::function<void()>& work);
+
 }  // namespace talwin
