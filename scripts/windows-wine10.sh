@@ -5,13 +5,14 @@
 # 32-bit (wine32 through the i386 architecture), Xvfb and msitools. Nothing is compiled in the
 # root: only the tests run there.
 #   scripts/windows-wine10.sh [i686|x86_64]...
-# The root is made once with debootstrap (build-compat/trixie-wine/root, about 1.5 GB) and kept
-# for the next run. Needs root (debootstrap, mount, chroot). Exits non-zero when a case fails.
+# The root is scripts/compat.sh's Debian 13 root (build-compat/trixie/root, made with debootstrap
+# when missing), with Wine added once (about 600 MB); the files go to its /src-windows.
+# Needs root (debootstrap, mount, chroot). Exits non-zero when a case fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 project=$PWD
 suite=trixie
-dir=$project/build-compat/$suite-wine
+dir=$project/build-compat/$suite
 root=$dir/root
 
 [ "$(id -u)" -eq 0 ] || { echo "windows-wine10: run it as root (debootstrap, mount and chroot need it)" >&2; exit 1; }
@@ -54,17 +55,17 @@ fi
 echo "windows-wine10: $(in_root 'wine --version') in $(. "$root/etc/os-release"; echo "$PRETTY_NAME")"
 
 # The project's files and the built artefacts, in place of the last run's.
-rm -rf "$root/src"
-mkdir -p "$root/src"
-git ls-files -z scripts tests/dialog_scripts | tar --null -T - -cf - | tar -C "$root/src" -xf -
+rm -rf "$root/src-windows"
+mkdir -p "$root/src-windows"
+git ls-files -z scripts tests/dialog_scripts | tar --null -T - -cf - | tar -C "$root/src-windows" -xf -
 for arch in i686 x86_64; do
-  mkdir -p "$root/src/build-windows-$arch/wine-test"
-  cp -r "build-windows-$arch/bin" "$root/src/build-windows-$arch/"
-  cp "build-windows-$arch/wine-test/kestrine-wine-test.exe" "$root/src/build-windows-$arch/wine-test/"
+  mkdir -p "$root/src-windows/build-windows-$arch/wine-test"
+  cp -r "build-windows-$arch/bin" "$root/src-windows/build-windows-$arch/"
+  cp "build-windows-$arch/wine-test/kestrine-wine-test.exe" "$root/src-windows/build-windows-$arch/wine-test/"
 done
-cp -r build-windows-msi "$root/src/"
+cp -r build-windows-msi "$root/src-windows/"
 
 status=0
-in_root "cd /src && scripts/windows-test.sh $* && scripts/windows-msi-test.sh" || status=$?
+in_root "cd /src-windows && { scripts/windows-test.sh $*; first=\$?; scripts/windows-msi-test.sh && exit \$first; }" || status=$?
 echo "windows-wine10: $((SECONDS - started))s in all (exit status $status)"
 exit $status
