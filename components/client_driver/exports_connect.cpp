@@ -71,6 +71,9 @@ KSTR_CLIDR_EXPORT SQLRETURN SQL_API SQLDriverConnect(SQLHDBC hdbc, SQLHWND /*hwn
         }
         std::string_view text;
         if (!TextArgument(inString, inLength, text) || outSize < 0) return InvalidLength(diagnostics);
+        // A length that counts the string's terminator (Wine 10's odbc32 passes one) gives the
+        // same string: that one NUL is no part of it.
+        if (!text.empty() && text.back() == '\0') text.remove_suffix(1);
         if (std::size_t nul = text.find('\0'); nul != std::string_view::npos)
             return NulInsideLength(diagnostics, nul);
 

@@ -258,8 +258,13 @@ TEST_F(ClientDriver, RefusesATextWithANulInsideItsLength) {
     EXPECT_EQ(outcome.records[0].message, "[Kestrine][ODBC Client Interface]The connection string holds a NUL at "
                                           "character 59, inside the length given");
 
-    EXPECT_EQ(DriverConnect(std::string(kDriverPart) + "DBQ=DEMODATA;", 1024, true).result, SQL_SUCCESS)
-        << "a given length without a NUL connects";
+    Outcome plain = DriverConnect(std::string(kDriverPart) + "DBQ=DEMODATA;", 1024, true);
+    EXPECT_EQ(plain.result, SQL_SUCCESS) << "a given length without a NUL connects";
+    ASSERT_EQ(SQLDisconnect(dbc), SQL_SUCCESS);
+    // A Driver Manager whose length counts the terminator: the string ends before it.
+    Outcome counted = DriverConnect(std::string(kDriverPart) + "DBQ=DEMODATA;" + std::string(1, '\0'), 1024, true);
+    EXPECT_EQ(counted.result, SQL_SUCCESS);
+    EXPECT_EQ(counted.completed, plain.completed);
 }
 
 // The Driver Manager takes a driver's word on which functions it has: the driver names
