@@ -18,6 +18,15 @@ version=$(sed -n 's/^project(kestrine_dsn_setup_windows VERSION \([0-9.]*\).*/\1
 # folder, never beside the source.
 wixl -a x64 -D Version="$version" -D Bin64=build-windows-x86_64/bin -D Bin32=build-windows-i686/bin \
   -o "$out/kestrine-odbc.msi" windows/installer/kestrine-odbc.wxs
+# wixl leaves the File table's Version column empty; Windows Installer compares it with an
+# installed copy's FileVersion to choose between them, so each DLL's row gets the version its
+# resource carries (windows/cmake/Release.cmake: the project's version and build number 0).
+msiinfo export "$out/kestrine-odbc.msi" File >"$out/File.idt"
+awk -F'\t' -v OFS='\t' -v version="$version.0" 'NR > 3 && tolower($3) ~ /\.dll$/ { $5 = version } { print }' \
+  "$out/File.idt" >"$out/File.versioned.idt"
+mv "$out/File.versioned.idt" "$out/File.idt"
+msibuild "$out/kestrine-odbc.msi" -i "$out/File.idt"
+rm -f "$out/File.idt"
 echo "windows-msi: $out/kestrine-odbc.msi ($(stat -c %s "$out/kestrine-odbc.msi") bytes, version $version)"
 msiinfo export "$out/kestrine-odbc.msi" Component | tail -n +4 | awk -F'\t' '{ printf "    %-16s %-14s attributes %s\n", $1, $3, $4 }'
 
