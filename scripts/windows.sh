@@ -6,7 +6,9 @@
 #                              and build-windows-x86_64/, prints each TALSETUP.DLL's export and
 #                              import tables, and fails on an export beyond the six or an import
 #                              of a DLL outside the allowed ones.
-#                              It then makes the installer package build-windows-msi/kestrine-odbc.msi
+#                              It checks that every DLL is a GUI-subsystem DLL with its version
+#                              resource and no symbols (scripts/windows-release-check.sh), then
+#                              makes the installer package build-windows-msi/kestrine-odbc.msi
 #                              (scripts/windows-msi.sh).
 #   scripts/windows.sh test [--pictures] [i686|x86_64]...
 #                              the Windows test program under Wine on an Xvfb display
@@ -120,6 +122,7 @@ build() {
     echo "windows.sh: both TALSETUP.DLLs export the six names and import only: ${imports_allowed[*]}"
     echo "windows.sh: the stand-ins export their entries; TALMSG32.dll its ordinal 4"
   fi
+  scripts/windows-release-check.sh || fault=1
   [ $fault = 0 ] && { scripts/windows-msi.sh || fault=1; }
   return $fault
 }
