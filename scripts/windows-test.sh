@@ -4,8 +4,9 @@
 # in the 32-bit view), and the Windows test program (tests/windows) run once per architecture on
 # an Xvfb display, in a Wine desktop of its own: silent requests read back through the installer
 # and reg.exe, refusals through SQLInstallerError, every user script of tests/dialog_scripts on
-# Wine's user32, and the connection string through Wine's odbc32 to the host's unixODBC and the
-# Linux client driver (build/lib/libtalclidr.so, built when missing).
+# Wine's user32, and the connection string through Wine's odbc32: Wine 10's loads the Windows
+# client driver talclidr.dll registered in the prefix; Wine 8's hands it to the host's unixODBC
+# and the Linux client driver (build/lib/libtalclidr.so, built when missing).
 #   scripts/windows-test.sh [--pictures] [i686|x86_64]...
 # --pictures saves what Wine draws of the four dialogs and the folder browser in docs/wine/.
 # Expects scripts/windows.sh build to have built build-windows-<arch>/bin. Prints one line per
