@@ -21,6 +21,8 @@ function(talsetup_windows_release target description)
   configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../resources/version.rc.in ${rc} @ONLY)
   target_sources(${target} PRIVATE ${rc})
   target_link_options(${target} PRIVATE -Wl,--subsystem,windows)
+  # The image version of the PE header, which CMake sets from VERSION.
+  set_target_properties(${target} PROPERTIES VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
   if(CMAKE_BUILD_TYPE IN_LIST release_configurations)
     set(debug ${CMAKE_BINARY_DIR}/debug/${TALSETUP_VERSION_FILE}.debug)
     add_custom_command(TARGET ${target} POST_BUILD
