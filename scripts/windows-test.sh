@@ -45,18 +45,26 @@ trap cleanup EXIT
 rm -rf "$work"
 mkdir -p "$host/etc" "$host/home/.local/share/kestrine"
 
-# The host's side of the connection test: unixODBC's odbcinst.ini with the Linux client driver,
-# and the engine's data folder of the Linux stand-ins, both private to this run.
+# The host's side of the connection test under Wine before 10, whose odbc32 hands connections to
+# the host's unixODBC: its odbcinst.ini with the Linux client driver, and the engine's data folder
+# of the Linux stand-ins, both private to this run. Wine 10's odbc32 loads the Windows driver
+# registered in the prefix, but takes a driver of the same name from the host's unixODBC first
+# when there is one: there the host's odbcinst.ini stays empty.
+wine_major=$(wine --version | sed -n 's/^wine-\([0-9]*\).*/\1/p')
 client_driver=$root/build/lib/libtalclidr.so
 # TALSETUP_WINE_PREBUILT=1 (scripts/windows-wine10.sh): everything is built already; nothing is
 # compiled here.
 prebuilt=${TALSETUP_WINE_PREBUILT:-0}
-if [ ! -f "$client_driver" ] && [ "$prebuilt" != 1 ]; then
-  [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build --target talclidr -j"$jobs" >/dev/null
+if [ "$wine_major" -lt 10 ]; then
+  if [ ! -f "$client_driver" ] && [ "$prebuilt" != 1 ]; then
+    [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build --target talclidr -j"$jobs" >/dev/null
+  fi
+  printf '[Kestrine ODBC Client Interface]\nDescription=Kestrine ODBC Client Interface\nDriver=%s\n' "$client_driver" \
+    >"$host/etc/odbcinst.ini"
+else
+  : >"$host/etc/odbcinst.ini"
 fi
-printf '[Kestrine ODBC Client Interface]\nDescription=Kestrine ODBC Client Interface\nDriver=%s\n' "$client_driver" \
-  >"$host/etc/odbcinst.ini"
 : >"$host/etc/odbc.ini"
 printf 'server=yes\n' >"$host/home/.local/share/kestrine/engine.ini"
 
@@ -79,7 +87,6 @@ unset KSTR_DATA_DIR KSTR_COMPONENT_DIR TALSETUP_SYSTEM_DIR KSTR_DISP_LOAD_ERRS
 prefix_started=$SECONDS
 wine wineboot -i >"$work/wineboot.log" 2>&1
 wineserver -w
-wine_major=$(wine --version | sed -n 's/^wine-\([0-9]*\).*/\1/p')
 echo "windows-test: $(wine --version)"
 # Every window in one Wine desktop of its own, drawn by Wine with its frames and captions.
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
