@@ -35,7 +35,7 @@ for option in "$@"; do
     --compat) packages+=(debootstrap) ;;
     --windows)
       packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 dpkg-dev tcl xz-utils
-                 wine wine64 wine32:i386 xvfb xauth x11-utils imagemagick)
+                 wine wine64 wine32:i386 xvfb xauth x11-utils imagemagick wixl msitools)
       windows=1 ;;
     *) echo "usage: scripts/install-deps.sh [--fuzz] [--clang] [--compat] [--windows]" >&2; exit 2 ;;
   esac

@@ -4,11 +4,12 @@
 # in the 32-bit view), and the Windows test program (tests/windows) run once per architecture on
 # an Xvfb display, in a Wine desktop of its own: silent requests read back through the installer
 # and reg.exe, refusals through SQLInstallerError, every user script of tests/dialog_scripts on
-# Wine's user32, and the connection string through Wine's odbc32 to the host's unixODBC and the
-# Linux client driver (build/lib/libtalclidr.so and the Linux stand-ins it connects through, built
-# here). CTL3D32 is switched off (WINEDLLOVERRIDES="ctl3d32="), as no current Windows has it; a
-# second, short run of each architecture has Wine's. The engine's DLLs are only beside
-# TALSETUP.DLL, on no search path.
+# Wine's user32, and the connection string through Wine's odbc32: Wine 10's loads the Windows
+# client driver talclidr.dll registered in the prefix; Wine 8's hands it to the host's unixODBC
+# and the Linux client driver (build/lib/libtalclidr.so and the Linux stand-ins it connects
+# through, built here). CTL3D32 is switched off (WINEDLLOVERRIDES="ctl3d32="), as no current
+# Windows has it; a second, short run of each architecture has Wine's. The engine's DLLs are only
+# beside TALSETUP.DLL, on no search path.
 #   scripts/windows-test.sh [--pictures] [i686|x86_64]...
 # --pictures saves what Wine draws of the four dialogs and the folder browser in docs/wine/.
 # Expects scripts/windows.sh build to have built build-windows-<arch>/bin. Prints one line per
@@ -47,15 +48,28 @@ trap cleanup EXIT
 rm -rf "$work"
 mkdir -p "$host/etc" "$host/home/.local/share/kestrine"
 
-# The host's side of the connection test: unixODBC's odbcinst.ini with the Linux client driver,
-# and the engine's data folder of the Linux stand-ins, both private to this run.
-# The client driver reaches the engine through the Linux stand-ins (services, utility library,
-# engine core) and their registry beside it: all of them are built, not only the driver.
+# The host's side of the connection test under Wine before 10, whose odbc32 hands connections to
+# the host's unixODBC: its odbcinst.ini with the Linux client driver, and the engine's data folder
+# of the Linux stand-ins, both private to this run. The client driver reaches the engine through
+# the Linux stand-ins (services, utility library, engine core) and their registry beside it: all
+# of them are built, not only the driver. Wine 10's odbc32 loads the Windows driver registered in
+# the prefix, but takes a driver of the same name from the host's unixODBC first when there is
+# one: there the host's odbcinst.ini stays empty.
+wine_major=$(wine --version | sed -n 's/^wine-\([0-9]*\).*/\1/p')
 client_driver=$root/build/lib/libtalclidr.so
-[ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target talclidr talsvcmg talupi taleng talmsg32 -j"$jobs" >/dev/null
-printf '[Kestrine ODBC Client Interface]\nDescription=Kestrine ODBC Client Interface\nDriver=%s\n' "$client_driver" \
-  >"$host/etc/odbcinst.ini"
+# TALSETUP_WINE_PREBUILT=1 (scripts/windows-wine10.sh): everything is built already; nothing is
+# compiled here.
+prebuilt=${TALSETUP_WINE_PREBUILT:-0}
+if [ "$wine_major" -lt 10 ]; then
+  if [ "$prebuilt" != 1 ]; then
+    [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build --target talclidr talsvcmg talupi taleng talmsg32 -j"$jobs" >/dev/null
+  fi
+  printf '[Kestrine ODBC Client Interface]\nDescription=Kestrine ODBC Client Interface\nDriver=%s\n' "$client_driver" \
+    >"$host/etc/odbcinst.ini"
+else
+  : >"$host/etc/odbcinst.ini"
+fi
 : >"$host/etc/odbc.ini"
 printf 'server=yes\n' >"$host/home/.local/share/kestrine/engine.ini"
 
@@ -82,6 +96,7 @@ unset KSTR_DATA_DIR KSTR_COMPONENT_DIR TALSETUP_SYSTEM_DIR KSTR_DISP_LOAD_ERRS
 prefix_started=$SECONDS
 wine wineboot -i >"$work/wineboot.log" 2>&1
 wineserver -w
+echo "windows-test: $(wine --version)"
 # Every window in one Wine desktop of its own, drawn by Wine with its frames and captions.
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null
@@ -106,17 +121,20 @@ for arch in "${architectures[@]}"; do
   arch_started=$SECONDS
   bin=$root/build-windows-$arch/bin
   [ -f "$bin/TALSETUP.DLL" ] || { echo "FAIL $arch: $bin/TALSETUP.DLL is missing (scripts/windows.sh build)"; status=1; continue; }
-  cmake -S tests/windows -B "build-windows-$arch/wine-test" --toolchain "$root/cmake/toolchains/mingw-w64-$arch.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALSETUP_WERROR="${TALSETUP_WERROR:-ON}" >/dev/null
-  cmake --build "build-windows-$arch/wine-test" -j"$jobs" >/dev/null
+  if [ "$prebuilt" != 1 ]; then
+    cmake -S tests/windows -B "build-windows-$arch/wine-test" --toolchain "$root/cmake/toolchains/mingw-w64-$arch.cmake" \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALSETUP_WERROR="${TALSETUP_WERROR:-ON}" >/dev/null
+    cmake --build "build-windows-$arch/wine-test" -j"$jobs" >/dev/null
+  fi
   folder="C:\\kestrine\\$arch"
   install_dir=$prefix/drive_c/kestrine/$arch
   mkdir -p "$install_dir"
   find "$bin" -maxdepth 1 -type f ! -name '*.a' -exec cp {} "$install_dir/" \;
-  # Wine 8's SQLConfigDataSource loads the file of the driver's Driver key for ConfigDSN, where
-  # Windows loads the one of its Setup key: the engine driver's file is a copy of TALSETUP.DLL,
-  # so that both keys read as on Windows and the library's Driver rewrite sees TALENGDR.DLL.
-  cp "$bin/TALSETUP.DLL" "$install_dir/TALENGDR.DLL"
+  # Wine before 10 loads ConfigDSN from the file of the driver's Driver key, where Windows (and
+  # Wine 10) loads the one of its Setup key: there the engine driver's file is a copy of
+  # TALSETUP.DLL, so that both keys read as on Windows and the library's Driver rewrite sees
+  # TALENGDR.DLL. Wine 10 finds no TALENGDR.DLL, and needs none.
+  if [ "$wine_major" -lt 10 ]; then cp "$bin/TALSETUP.DLL" "$install_dir/TALENGDR.DLL"; fi
   if [ "$arch" = x86_64 ]; then view=64; else view=32; fi
   # Both architectures' stand-ins keep one catalogue in the user's profile, as an engine does:
   # each run starts from a fresh one, and from empty folders for its scripts.
@@ -124,8 +142,12 @@ for arch in "${architectures[@]}"; do
   register "$view" "$folder"
   wine reg query "$odbcinst\\Kestrine ODBC Engine Interface" /reg:"$view" | sed 's/^/    /'
   options=(--scripts "$(winepath -w "$root/tests/dialog_scripts")" --engine-driver "$folder\\TALENGDR.DLL")
-  if [ "$arch" = i686 ]; then
-    options+=(--no-connection "a 32-bit Wine process loads the host's 32-bit unixODBC (libodbc2:i386) and would need a 32-bit build of the client driver, which this machine does not make")
+  # Wine 10's odbc32 loads the Windows client driver (talclidr.dll, registered above) for both
+  # architectures. Wine 8's bridges every connection to the host's unixODBC and its Linux driver:
+  # a 32-bit Wine process would load the host's 32-bit unixODBC (libodbc2:i386) and need a 32-bit
+  # build of that driver, which this machine does not make.
+  if [ "$arch" = i686 ] && [ "$wine_major" -lt 10 ]; then
+    options+=(--no-connection "Wine $wine_major bridges connections to the host's unixODBC, which has no 32-bit client driver here")
   fi
   if [ $pictures = 1 ]; then
     mkdir -p "$prefix/drive_c/kestrine/pictures-$arch"

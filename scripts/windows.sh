@@ -6,9 +6,14 @@
 #                              and build-windows-x86_64/, prints each TALSETUP.DLL's export and
 #                              import tables, and fails on an export beyond the six or an import
 #                              of a DLL outside the allowed ones (a stock Windows 10/11's).
+#                              It checks that every DLL is a GUI-subsystem DLL with its version
+#                              resource and no symbols (scripts/windows-release-check.sh), then
+#                              makes the installer package build-windows-msi/kestrine-odbc.msi
+#                              (scripts/windows-msi.sh).
 #   scripts/windows.sh test [--pictures] [i686|x86_64]...
 #                              the Windows test program under Wine on an Xvfb display
-#                              (scripts/windows-test.sh): one line per case, non-zero on a failure
+#                              (scripts/windows-test.sh), then the installer's round trip
+#                              (scripts/windows-msi-test.sh): one line per case, non-zero on a failure
 #   scripts/windows.sh         build, then test
 # Settings: TALSETUP_JOBS (parallel compile jobs, all processors), TALSETUP_WERROR (ON: every
 # compiler warning stops the build; ON unless set otherwise here).
@@ -129,12 +134,22 @@ build() {
     echo "windows.sh: both TALSETUP.DLLs export the six names and import only: ${imports_allowed[*]}"
     echo "windows.sh: the stand-ins export their entries and import only those DLLs; TALMSG32.dll exports its ordinal 4"
   fi
+  scripts/windows-release-check.sh || fault=1
+  [ $fault = 0 ] && { scripts/windows-msi.sh || fault=1; }
   return $fault
+}
+
+# The test program, then the installer's round trip (scripts/windows-msi-test.sh).
+run_tests() {
+  local status=0
+  scripts/windows-test.sh "$@" || status=1
+  scripts/windows-msi-test.sh || status=1
+  return $status
 }
 
 case "${1:-}" in
   build) build ;;
-  test) shift; scripts/windows-test.sh "$@" ;;
-  "") build && scripts/windows-test.sh ;;
+  test) shift; run_tests "$@" ;;
+  "") build && run_tests ;;
   *) usage ;;
 esac

@@ -1,7 +1,9 @@
 #include "engine_session.h"
 
+#include "component_names.h"
 #include "diagnostics.h"
 
+#include <entry_convention.h>
 #include <settings.h>
 
 #include <array>
@@ -15,20 +17,20 @@
 namespace kstr::clidr {
 namespace {
 
-// The entries of the services component and of the utility library, as they are exported.
-using ScmStartFn = std::uint32_t(std::int32_t* handleCell, std::uint32_t flags);
-using ScmStopFn = std::uint32_t(std::int32_t* handleCell, std::uint32_t flags);
-using ScmLocateFn = std::uint32_t(std::int32_t handle, std::uint32_t flags, const char* rule, char** path);
-using ScmFreeTextFn = std::uint32_t(std::int32_t handle, char* text);
-using GetInfoFn = std::uint32_t(std::int32_t engine, std::uint16_t kind, std::uint16_t info, std::uint32_t inLength,
-                                void* in, std::uint32_t outLength, void* out);
-using GetVersionFn = std::uint32_t(std::int32_t engine, std::uint16_t kind, std::uint16_t code,
-                                   std::uint32_t length, void* data);
-using ConnectFn = std::uint32_t(std::int32_t engine, std::uint16_t kind, void* target, void* session);
-using DisconnectFn = std::uint32_t(std::int32_t session);
-using StartStopFn = std::uint32_t(void* cell);
+// The entries of the services component and of the utility library, as they are exported, in
+// the engine's calling convention.
+using ScmStartFn = std::uint32_t KSTR_WINAPI(std::int32_t* handleCell, std::uint32_t flags);
+using ScmStopFn = std::uint32_t KSTR_WINAPI(std::int32_t* handleCell, std::uint32_t flags);
+using ScmLocateFn = std::uint32_t KSTR_WINAPI(std::int32_t handle, std::uint32_t flags, const char* rule, char** path);
+using ScmFreeTextFn = std::uint32_t KSTR_WINAPI(std::int32_t handle, char* text);
+using GetInfoFn = std::uint32_t KSTR_WINAPI(std::int32_t engine, std::uint16_t kind, std::uint16_t info,
+                                           std::uint32_t inLength, void* in, std::uint32_t outLength, void* out);
+using GetVersionFn = std::uint32_t KSTR_WINAPI(std::int32_t engine, std::uint16_t kind, std::uint16_t code,
+                                              std::uint32_t length, void* data);
+using ConnectFn = std::uint32_t KSTR_WINAPI(std::int32_t engine, std::uint16_t kind, void* target, void* session);
+using DisconnectFn = std::uint32_t KSTR_WINAPI(std::int32_t session);
+using StartStopFn = std::uint32_t KSTR_WINAPI(void* cell);
 
-constexpr const char* kServicesFile = "libtalsvcmg.so";
 constexpr const char* kUtilityRule = "lib:///*.dll;platform=w3;type=UPI;version=3.00..3.ff";
 constexpr std::int32_t kAnyEngine = -1;
 constexpr std::uint16_t kServerKind = 1;
@@ -103,7 +105,7 @@ struct EngineComponents {
     ~EngineComponents() {
         if (started) {
             std::uint32_t cell = 0;
-            if (auto* stop = utility.Entry<StartStopFn>("_DBUStop$4")) stop(&cell);
+            if (auto* stop = utility.Entry<StartStopFn>(UtilityEntry("DBUStop", 4).c_str())) stop(&cell);
         }
         utility = SharedLibrary();
         if (servicesHandle != -1) {
@@ -121,7 +123,7 @@ std::variant<std::shared_ptr<EngineComponents>, EngineRefusal> LoadComponents(st
     components->componentDir = std::move(componentDir);
     components->dataDir = std::move(dataDir);
     std::string error;
-    const std::string servicesPath = (std::filesystem::path(components->componentDir) / kServicesFile).string();
+    const std::string servicesPath = (std::filesystem::path(components->componentDir) / ServicesFile()).string();
     components->services = SharedLibrary::Load(servicesPath, error);
     if (!components->services.Loaded())
         return DriverRefusal("The engine's services component cannot be loaded: " + error);
@@ -149,13 +151,14 @@ std::variant<std::shared_ptr<EngineComponents>, EngineRefusal> LoadComponents(st
     if (!components->utility.Loaded())
         return DriverRefusal("The engine's utility library cannot be loaded: " + error);
     const SharedLibrary& utility = components->utility;
-    components->getInfo = utility.Entry<GetInfoFn>("_DBUGetInfo$28");
-    components->getVersion = utility.Entry<GetVersionFn>("_DBUGetVersion$20");
-    components->connect = utility.Entry<ConnectFn>("_DBUConnect$16");
-    components->disconnect = utility.Entry<DisconnectFn>("_DBUDisconnect$4");
-    auto* start = utility.Entry<StartStopFn>("_DBUStart$4");
+    components->getInfo = utility.Entry<GetInfoFn>(UtilityEntry("DBUGetInfo", 28).c_str());
+    components->getVersion = utility.Entry<GetVersionFn>(UtilityEntry("DBUGetVersion", 20).c_str());
+    components->connect = utility.Entry<ConnectFn>(UtilityEntry("DBUConnect", 16).c_str());
+    components->disconnect = utility.Entry<DisconnectFn>(UtilityEntry("DBUDisconnect", 4).c_str());
+    auto* start = utility.Entry<StartStopFn>(UtilityEntry("DBUStart", 4).c_str());
     if (components->getInfo == nullptr || components->getVersion == nullptr || components->connect == nullptr ||
-        components->disconnect == nullptr || start == nullptr || utility.Entry<StartStopFn>("_DBUStop$4") == nullptr)
+        components->disconnect == nullptr || start == nullptr ||
+        utility.Entry<StartStopFn>(UtilityEntry("DBUStop", 4).c_str()) == nullptr)
         return DriverRefusal("The engine's utility library lacks an entry that the driver needs");
 
     std::uint32_t cell = 1;

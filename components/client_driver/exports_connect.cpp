@@ -25,14 +25,6 @@ SQLRETURN InvalidLength(Diagnostics& diagnostics) {
     return SQL_ERROR;
 }
 
-// A NUL inside the length given: the Driver Manager has read the string up to it and this
-// driver would read past it, and the completed string handed back would hold it.
-SQLRETURN NulInsideLength(Diagnostics& diagnostics, std::size_t position) {
-    diagnostics.Post(sqlstate::kInvalidLength, "The connection string holds a NUL at character " +
-                                                   std::to_string(position + 1) + ", inside the length given");
-    return SQL_ERROR;
-}
-
 bool IsCompletionMode(SQLUSMALLINT mode) {
     return mode == SQL_DRIVER_NOPROMPT || mode == SQL_DRIVER_COMPLETE || mode == SQL_DRIVER_PROMPT ||
            mode == SQL_DRIVER_COMPLETE_REQUIRED;
@@ -71,8 +63,10 @@ KSTR_CLIDR_EXPORT SQLRETURN SQL_API SQLDriverConnect(SQLHDBC hdbc, SQLHWND /*hwn
         }
         std::string_view text;
         if (!TextArgument(inString, inLength, text) || outSize < 0) return InvalidLength(diagnostics);
-        if (std::size_t nul = text.find('\0'); nul != std::string_view::npos)
-            return NulInsideLength(diagnostics, nul);
+        // The text ends at a NUL inside the length given, where the Driver Manager's reading of it
+        // ended: Wine 10's odbc32 hands on a rewritten, shorter string with the application's
+        // length. Nothing past that NUL is read, and the completed string holds none.
+        text = text.substr(0, text.find('\0'));
 
         ParsedString parsed = ParseConnectionString(text);
         if (auto* malformed = std::get_if<MalformedString>(&parsed)) {

@@ -1,13 +1,13 @@
 #include "info.h"
 
 #include "diagnostics.h"
+#include "shared_library.h"
 
 #include <sqlext.h>
 
 #include <algorithm>
 #include <array>
 
-#include <dlfcn.h>
 
 namespace kstr::clidr {
 namespace {
@@ -220,15 +220,8 @@ constexpr std::array kFixedInfo{
     Text(SQL_DM_VER, ""),
 };
 
-// The driver's own library, as dlopen knows it.
-SQLULEN DriverLibraryHandle() {
-    Dl_info self{};
-    if (dladdr(reinterpret_cast<const void*>(&DriverLibraryHandle), &self) == 0 || self.dli_fname == nullptr) return 0;
-    void* handle = dlopen(self.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
-    // The library is loaded already: this takes no reference that outlives the answer.
-    if (handle != nullptr) dlclose(handle);
-    return reinterpret_cast<SQLULEN>(handle);
-}
+// The driver's own library, as the system's loader knows it.
+SQLULEN DriverLibraryHandle() { return reinterpret_cast<SQLULEN>(SharedLibrary::OwnHandle()); }
 
 // Numbers from here on that ODBC does not define are left to drivers: this one defines none
 // (HYC00), as against numbers that are no info type at all (HY096).

@@ -22,6 +22,10 @@ public:
     // The address of an exported symbol, or null.
     void* Symbol(const char* name) const;
 
+    // The handle of the library that holds the driver's own code, as the system's loader knows
+    // it (SQL_DRIVER_HLIB); no reference to it is kept.
+    static void* OwnHandle();
+
     template <typename Function>
     Function* Entry(const char* name) const {
         return reinterpret_cast<Function*>(Symbol(name));

@@ -262,19 +262,28 @@ TEST_F(ClientDriver, ReadsTheDataSourceKeysForWhatTheStringLeavesOut) {
     EXPECT_EQ(overridden.records[0].state, "08004");
 }
 
-// A NUL inside the length given ends the text for the Driver Manager, which has read it up to
-// there, and not for the driver: no connection is made, and no completed string holds a NUL.
-TEST_F(ClientDriver, RefusesATextWithANulInsideItsLength) {
-    const std::string withNul = std::string(kDriverPart) + "DBQ=DEMODATA;UID=a" + std::string(1, '\0') + "b;";
-    Outcome outcome = DriverConnect(withNul, 1024, true);
-    EXPECT_EQ(outcome.result, SQL_ERROR);
-    ASSERT_EQ(outcome.records.size(), 1u);
-    EXPECT_EQ(outcome.records[0].state, "HY090");
-    EXPECT_EQ(outcome.records[0].message, "[Kestrine][ODBC Client Interface]The connection string holds a NUL at "
-                                          "character 59, inside the length given");
-
-    EXPECT_EQ(DriverConnect(std::string(kDriverPart) + "DBQ=DEMODATA;", 1024, true).result, SQL_SUCCESS)
-        << "a given length without a NUL connects";
+// A NUL inside the length given ends the text, for the driver as for the Driver Manager that
+// read it up to there: Wine 10's odbc32 passes a rewritten, shorter string (braces and the last
+// ';' gone) with the application's length. The driver connects on the text before the NUL and
+// the completed string is that of the text alone.
+TEST_F(ClientDriver, ATextEndsAtANulInsideItsLength) {
+    Outcome plain = DriverConnect(std::string(kDriverPart) + "DBQ=DEMODATA;", 1024, true);
+    ASSERT_EQ(plain.result, SQL_SUCCESS) << "a given length without a NUL connects";
+    ASSERT_EQ(SQLDisconnect(dbc), SQL_SUCCESS);
+    const std::string nul(1, '\0');
+    for (const std::string& text : {std::string(kDriverPart) + "DBQ=DEMODATA;" + nul,
+                                    std::string(kDriverPart) + "DBQ=DEMODATA;" + nul + "DBQ=NOSUCH;",
+                                    std::string(kDriverPart) + "DBQ=DEMODATA" + nul + nul + nul}) {
+        Outcome outcome = DriverConnect(text, 1024, true);
+        EXPECT_EQ(outcome.result, SQL_SUCCESS) << text.size();
+        EXPECT_EQ(outcome.completed, plain.completed) << text.size();
+        if (connected) {
+            ASSERT_EQ(SQLDisconnect(dbc), SQL_SUCCESS);
+            connected = false;
+        }
+    }
+    Outcome cut = DriverConnect(std::string(kDriverPart) + "DBQ=NOSUCH" + nul + "DBQ=DEMODATA;", 1024, true);
+    EXPECT_EQ(cut.result, SQL_ERROR) << "what follows the NUL is never read";
 }
 
 // The Driver Manager takes a driver's word on which functions it has: the driver names

@@ -3,6 +3,8 @@
 // that the library's writes are judged by programs nobody here wrote.
 #pragma once
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <optional>
 #include <string>
@@ -10,7 +12,16 @@
 
 namespace winetest {
 
-using Keys = std::map<std::string, std::string>;
+// Key names are told apart as Windows tells registry value names apart: without regard to case
+// (Wine 10's SQLWriteDSNToIni stores the data source's "driver").
+struct CaseBlindLess {
+    bool operator()(const std::string& left, const std::string& right) const {
+        return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) < std::tolower(static_cast<unsigned char>(b));
+        });
+    }
+};
+using Keys = std::map<std::string, std::string, CaseBlindLess>;
 
 // A key of a data source through SQLGetPrivateProfileString ("odbc.ini"); nullopt when it is
 // not stored.

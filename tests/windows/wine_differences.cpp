@@ -5,11 +5,37 @@
 #include <windows.h>
 #include <odbcinst.h>
 
-namespace winetest {
+#include <cstdlib>
 
-bool RunningOnWine() {
+namespace winetest {
+namespace {
+
+// Wine 10 loads the Setup file, reads odbcinst.ini, writes the Driver value and removes user data
+// sources as Windows does; only its SQLPostInstallerError is still a stub.
+constexpr int kInstallerLikeWindows = 10;
+
+using WineVersionFn = const char*();
+
+WineVersionFn* WineVersionEntry() {
     HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    if (ntdll == nullptr) return nullptr;
+    return reinterpret_cast<WineVersionFn*>(reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_version")));
+}
+
+bool OldWineInstaller() {
+    const int major = WineMajorVersion();
+    return major != 0 && major < kInstallerLikeWindows;
+}
+
+}  // namespace
+
+bool RunningOnWine() { return WineVersionEntry() != nullptr; }
+
+int WineMajorVersion() {
+    WineVersionFn* entry = WineVersionEntry();
+    if (entry == nullptr) return 0;
+    const char* version = entry();
+    return version != nullptr ? std::atoi(version) : 0;
 }
 
 bool InstallerReadsDriverRegistry() {
@@ -19,7 +45,7 @@ bool InstallerReadsDriverRegistry() {
 }
 
 std::optional<std::string_view> KnownStoredDifference(std::string_view key, const std::optional<std::string>& actual) {
-    if (!RunningOnWine() || key != "Driver") return std::nullopt;
+    if (!OldWineInstaller() || key != "Driver") return std::nullopt;
     if (!actual)
         return "Wine's SQLWriteDSNToIni writes no Driver value (and, reading nothing of odbcinst.ini, the library "
                "finds no driver description for the client driver's file to give it)";
@@ -33,7 +59,7 @@ std::optional<std::string_view> KnownStoredDifference(std::string_view key, cons
 }
 
 std::optional<std::string_view> KnownRemovalDifference() {
-    if (!RunningOnWine()) return std::nullopt;
+    if (!OldWineInstaller()) return std::nullopt;
     return "Wine's SQLRemoveDSNFromIni answers TRUE and leaves the user data source in HKCU";
 }
 

@@ -26,6 +26,16 @@ SharedLibrary SharedLibrary::Load(const std::string& path, std::string& error) {
     return SharedLibrary(handle);
 }
 
+void* SharedLibrary::OwnHandle() {
+    Dl_info self{};
+    if (dladdr(reinterpret_cast<const void*>(&SharedLibrary::OwnHandle), &self) == 0 || self.dli_fname == nullptr)
+        return nullptr;
+    void* handle = dlopen(self.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+    // The library is loaded already: this takes no reference that outlives the answer.
+    if (handle != nullptr) dlclose(handle);
+    return handle;
+}
+
 void* SharedLibrary::Symbol(const char* name) const {
     return handle_ != nullptr ? dlsym(handle_, name) : nullptr;
 }
