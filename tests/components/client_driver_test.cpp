@@ -184,10 +184,11 @@ TEST_F(ClientDriver, NamesTheDataFolderItMayNotUse) {
     EXPECT_EQ(outcome.result, SQL_ERROR);
     ASSERT_EQ(outcome.records.size(), 1u);
     EXPECT_EQ(outcome.records[0].state, "08001");
+    EXPECT_EQ(outcome.records[0].native, 2315);
     EXPECT_EQ(outcome.records[0].message,
               "[Kestrine][ODBC Client Interface][Engine]The engine's data folder " + link.string() +
                   " cannot be used: it is a link, a folder of another user's or one that others may write into, "
-                  "or it cannot be made or written (status 2315)");
+                  "or it cannot be made or written");
 }
 
 struct WarningCase {
