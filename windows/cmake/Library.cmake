@@ -12,6 +12,7 @@ endforeach()
 add_library(talsetup SHARED
   ${library_sources}
   ${CMAKE_CURRENT_SOURCE_DIR}/support/file_opens.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/file_keeping.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/talsetup.rc)
 set_target_properties(talsetup PROPERTIES PREFIX "" OUTPUT_NAME TALSETUP SUFFIX ".DLL")
 target_include_directories(talsetup PRIVATE ${TALSETUP_ROOT} ${CMAKE_CURRENT_SOURCE_DIR}/include)
