@@ -3,6 +3,7 @@
 #include "core/setup_error.h"
 #include "installer/odbc_installer.h"
 
+#include <talwin/file_exchange.h>
 #include <talwin/file_rights.h>
 #include <talwin/process_liveness.h>
 
@@ -269,6 +270,9 @@ static COPY_OUTCOME BeginCopy(BOOL fSystem)
         gszCopy[0] = '\0';
         if (dwError == ERROR_ACCESS_DENIED)
             return WriteInPlace();
+        /* Another program has just put a new file under the name. */
+        if (dwError == ERROR_FILE_NOT_FOUND)
+            return COPY_FILE_CHANGED;
         RecordFileFailure(SETUP_ERROR_NOT_COPIED, gszTarget, dwError);
         return COPY_REFUSED;
     }
@@ -308,6 +312,17 @@ static BOOL FlushCopy(void)
     return fFlushed;
 }
 
+/* Whether the file now under the copy's name is the one the copy was made from. A rename changes
+ * a file's own change time, so only the inode, size and last write count. */
+static BOOL DisplacedTheFileCopied(void)
+{
+    BY_HANDLE_FILE_INFORMATION displaced;
+    return LookAtFile(gszCopy, &displaced) && displaced.dwVolumeSerialNumber == gTargetSeen.dwVolumeSerialNumber &&
+           displaced.nFileIndexHigh == gTargetSeen.nFileIndexHigh && displaced.nFileIndexLow == gTargetSeen.nFileIndexLow &&
+           displaced.nFileSizeHigh == gTargetSeen.nFileSizeHigh && displaced.nFileSizeLow == gTargetSeen.nFileSizeLow &&
+           FileTimeValue(&displaced.ftLastWriteTime) == FileTimeValue(&gTargetSeen.ftLastWriteTime);
+}
+
 /* The copy takes the file's place once it is whole and on disk, and only over the file it was
  * made from; a copy nothing was written to goes. */
 static BOOL FinishCopy(void)
@@ -322,6 +337,17 @@ static BOOL FinishCopy(void)
     } else if (!FlushCopy()) {
         RecordFileFailure(SETUP_ERROR_NOT_ON_DISK, gszTarget, GetLastError());
     } else if (!TargetUnchanged()) {
+        gfChangedMeanwhile = TRUE;
+        SetSetupErrorFormat(ODBC_ERROR_REQUEST_FAILED, SETUP_ERROR_CHANGED_MEANWHILE, gszTarget);
+    } else if (talwin::ExchangeFiles(gszCopy, gszTarget)) {
+        /* Another program may have put its file in place since the look: the one the copy's name
+         * holds now is the one displaced, which goes back if it is not the one copied. */
+        if (DisplacedTheFileCopied()) {
+            DeleteFileA(gszCopy);
+            gszCopy[0] = '\0';
+            return TRUE;
+        }
+        talwin::ExchangeFiles(gszCopy, gszTarget);
         gfChangedMeanwhile = TRUE;
         SetSetupErrorFormat(ODBC_ERROR_REQUEST_FAILED, SETUP_ERROR_CHANGED_MEANWHILE, gszTarget);
     } else if (!MoveFileExA(gszCopy, gszTarget, MOVEFILE_REPLACE_EXISTING)) {
