@@ -3,6 +3,7 @@
 // through iODBC's own SQLGetPrivateProfileString; a refusal's text and code reach iODBC's
 // SQLInstallerError, after iODBC has unloaded the library; iodbctest connects to what an add
 // wrote.
+#include "closed_folders.h"
 #include "iodbc_host.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,10 @@ protected:
 };
 
 TEST_P(IodbcRequests, AddConfigureAndRemoveWriteIodbcsFile) {
+    // Where the folders take no new file (iodbc_closed_tests) the installer writes in place, and
+    // iODBC's mode must be kept across each of its calls there too.
+    const testenv::ClosedFolders closed({Ini().parent_path(), OtherIni().parent_path()});
+    ASSERT_TRUE(closed.TakeNoNewFile());
     ASSERT_TRUE(host.ConfigDataSource(GetParam().add, {"DSN=Sales", "DBQ=DEMODATA"}));
     EXPECT_EQ(testenv::ReadFile(Ini()), StoredSales("Kestrine ODBC Engine Interface"));
     EXPECT_EQ(testenv::ReadFile(OtherIni()), "");
