@@ -13,6 +13,7 @@
 #include <string.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -26,10 +27,13 @@ struct IniSection {
     std::string name;
     std::vector<IniKey> keys;
     BOOL fWordedByInstaller = FALSE; /* only looked for */
+    BOOL fRemoved = FALSE;
 };
 
 struct IniFile {
     std::vector<IniSection> sections;
+    /* Each name's first section, by the name in small letters: files of thousands of sections. */
+    std::unordered_map<std::string, size_t> index;
     BOOL fSure = TRUE;
     BOOL fLongLine = FALSE; /* the installer cuts such a line when it reads it */
     BOOL fLastLineWhole = TRUE;
@@ -73,13 +77,29 @@ static std::string Trimmed(const char *pchStart, const char *pchEnd)
     return std::string(pchStart, (size_t)(pchEnd - pchStart));
 }
 
+static std::string SmallLetters(const std::string &name)
+{
+    std::string small = name;
+    for (auto &c : small) {
+        if (c >= 'A' && c <= 'Z')
+            c = (char)(c - 'A' + 'a');
+    }
+    return small;
+}
+
 static IniSection *FindSection(IniFile &file, const std::string &name)
 {
-    for (auto &section : file.sections) {
-        if (SameLetters(section.name, name))
-            return &section;
-    }
-    return NULL;
+    auto found = file.index.find(SmallLetters(name));
+    if (found == file.index.end() || file.sections[found->second].fRemoved)
+        return NULL;
+    return &file.sections[found->second];
+}
+
+static IniSection &AddSection(IniFile &file, const std::string &name)
+{
+    file.sections.push_back(IniSection{name, {}, FALSE, FALSE});
+    file.index[SmallLetters(name)] = file.sections.size() - 1;
+    return file.sections.back();
 }
 
 static IniKey *FindKey(IniSection &section, const std::string &name)
@@ -116,9 +136,12 @@ static IniFile ReadIni(const std::string &text)
                 continue;
             }
             std::string name = Trimmed(line.data() + 1, line.data() + line.size() - 1);
-            if (FindSection(file, name) != NULL)
+            if (FindSection(file, name) != NULL) {
                 file.fSure = FALSE;
-            file.sections.push_back(IniSection{name, {}, FALSE});
+                file.sections.push_back(IniSection{name, {}, FALSE, FALSE});
+            } else {
+                AddSection(file, name);
+            }
             pSection = &file.sections.back();
             continue;
         }
@@ -140,15 +163,14 @@ static IniSection &SectionToWrite(IniFile &file, const std::string &name)
     IniSection *pSection = FindSection(file, name);
     if (pSection != NULL)
         return *pSection;
-    file.sections.push_back(IniSection{name, {}, FALSE});
-    return file.sections.back();
+    return AddSection(file, name);
 }
 
 static void RemoveSection(IniFile &file, const std::string &name)
 {
-    for (size_t i = file.sections.size(); i-- > 0;) {
-        if (SameLetters(file.sections[i].name, name))
-            file.sections.erase(file.sections.begin() + (long)i);
+    for (auto &section : file.sections) {
+        if (SameLetters(section.name, name))
+            section.fRemoved = TRUE;
     }
 }
 
@@ -267,7 +289,7 @@ static BOOL WrittenWhole(const std::string &writtenText)
     if (fSure && !written.fSure)
         return FALSE;
     for (auto &section : expected.sections) {
-        if (SameLetters(section.name, DATA_SOURCE_LIST))
+        if (section.fRemoved || SameLetters(section.name, DATA_SOURCE_LIST))
             continue;
         IniSection *pWritten = FindSection(written, section.name);
         if (pWritten == NULL)
