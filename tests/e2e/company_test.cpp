@@ -147,14 +147,20 @@ TEST(Company, EditorSavingByRenameBesideTwoApplicationsAndTheTool) {
     constexpr int kAddsEach = 100;
     constexpr int kToolAdds = 40;
     OdbcSandbox sandbox;
+    // In memory where the machine has it: each request's flush to disk is what it costs most,
+    // and the turns are what is tested here.
+    char pattern[] = "/dev/shm/kestrine-company-XXXXXX";
+    const bool inMemory = mkdtemp(pattern) != nullptr;
+    const fs::path file = inMemory ? fs::path(pattern) / "odbc.ini" : sandbox.UserIni();
+    testenv::ScopedEnv userIni("ODBCINI", file.string());
     const std::string stored = StoredSections(kStored, "Stored ");
-    testenv::WriteFile(sandbox.UserIni(), stored + "[Outside]\nCounter=0\n\n");
+    testenv::WriteFile(file, stored + "[Outside]\nCounter=0\n\n");
 
     auto* log = static_cast<SaveLog*>(
         mmap(nullptr, sizeof(SaveLog), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     ASSERT_NE(log, MAP_FAILED);
     new (log) SaveLog{};
-    const pid_t editor = StartEditor(sandbox.UserIni(), log, 50);
+    const pid_t editor = StartEditor(file, log, 50);
 
     std::vector<Outcome> outcomes[3];
     std::thread hosts[3];
@@ -184,7 +190,7 @@ TEST(Company, EditorSavingByRenameBesideTwoApplicationsAndTheTool) {
     ASSERT_EQ(waitpid(editor, &status, 0), editor);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the editor's saves worked";
 
-    const std::string after = testenv::ReadFile(sandbox.UserIni());
+    const std::string after = testenv::ReadFile(file);
     for (int i = 0; i < kStored; ++i) {
         const std::string expected =
             "[Stored " + std::to_string(i) + "]\nDriver=Other Tool\nDescription=Stored by another tool\nServer=db" +
@@ -192,7 +198,7 @@ TEST(Company, EditorSavingByRenameBesideTwoApplicationsAndTheTool) {
         ASSERT_NE(after.find(expected), std::string::npos) << "section " << i << " lost or changed:\n" << after.substr(0, 600);
     }
     const int saves = log->saves.load();
-    auto outside = OdbcSandbox::ReadSection(sandbox.UserIni(), "Outside");
+    auto outside = OdbcSandbox::ReadSection(file, "Outside");
     ASSERT_TRUE(outside);
     EXPECT_EQ((*outside)["Counter"], std::to_string(saves)) << "no request put its file over the editor's last save";
 
@@ -207,7 +213,7 @@ TEST(Company, EditorSavingByRenameBesideTwoApplicationsAndTheTool) {
                 continue;
             }
             ++succeeded;
-            if (OdbcSandbox::ReadSection(sandbox.UserIni(), outcome.name)) continue;
+            if (OdbcSandbox::ReadSection(file, outcome.name)) continue;
             EXPECT_TRUE(EditorSavedDuring(*log, outcome)) << outcome.name << " said it was stored, and is not";
             ++lostToTheEditor;
         }
@@ -216,8 +222,9 @@ TEST(Company, EditorSavingByRenameBesideTwoApplicationsAndTheTool) {
     std::printf("%d requests beside %d saves by rename: %d stored, %d refused with the reason, %d put back by an "
                 "editor's save that read the file before them; all %d other sections kept\n",
                 requests, saves, succeeded - lostToTheEditor, refused, lostToTheEditor, kStored);
-    EXPECT_EQ(OtherFiles(sandbox.UserIni().parent_path(), {".odbc.ini"}), std::vector<std::string>{});
+    EXPECT_EQ(OtherFiles(file.parent_path(), {file.filename().string()}), std::vector<std::string>{});
     munmap(log, sizeof(SaveLog));
+    if (inMemory) fs::remove_all(file.parent_path());
 }
 
 // A small file system of its own, mounted for the test (root only) and filled up.
