@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -432,6 +433,60 @@ TEST(Company, RequestsThatWriteNothingLeaveNothingBesideTheFile) {
     EXPECT_NE(configure.status, 0) << configure.output;
     EXPECT_EQ(testenv::ReadFile(sandbox.UserIni()), before);
     EXPECT_EQ(OtherFiles(sandbox.UserIni().parent_path(), {".odbc.ini"}), std::vector<std::string>{}) << run.output;
+}
+
+}  // namespace
+
+namespace {
+
+// A copy's name as the library gives it: ".kestrine-<file>-<machine>-<process>.<time>".
+std::string CopyName(const std::string& fileName, unsigned long machine, long pid, unsigned long long time) {
+    unsigned long long hash = 1469598103934665603ULL;
+    for (unsigned char c : fileName) hash = (hash ^ c) * 1099511628211ULL;
+    char name[128];
+    std::snprintf(name, sizeof name, ".kestrine-%016llx-%08lx-%ld.%llu", hash, machine, pid, time);
+    return name;
+}
+
+unsigned long ThisMachine() {
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    unsigned long mark = 2166136261UL;
+    for (const char* p = host; *p != '\0'; ++p) mark = ((mark ^ static_cast<unsigned char>(*p)) * 16777619UL) & 0xFFFFFFFFUL;
+    return mark;
+}
+
+// Now as a Win32 file time.
+unsigned long long FileTimeNow() {
+    return static_cast<unsigned long long>(std::time(nullptr)) * 10000000ULL + 116444736000000000ULL;
+}
+
+// A copy is taken for a killed request's leftover only when its request cannot be running: the
+// process of its number is gone, or started after the copy was made. A copy of another machine's
+// request stays while it is new.
+TEST(Company, ACopyStaysWhileTheRequestThatMadeItMayRun) {
+    OdbcSandbox sandbox;
+    testenv::WriteFile(sandbox.UserIni(), StoredSections(1, "Here "));
+    const fs::path folder = sandbox.UserIni().parent_path();
+    pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string running = CopyName(".odbc.ini", ThisMachine(), getpid(), FileTimeNow());
+    const std::string dead = CopyName(".odbc.ini", ThisMachine(), gone, FileTimeNow());
+    // This process's number, on a copy made a day before it started: the number was given again.
+    const std::string reused = CopyName(".odbc.ini", ThisMachine(), getpid(), FileTimeNow() - 86400ULL * 10000000ULL);
+    const std::string otherMachine = CopyName(".odbc.ini", ThisMachine() ^ 1, gone, FileTimeNow());
+    for (const auto& name : {running, dead, reused, otherMachine}) testenv::WriteFile(folder / name, "[Half]\n");
+
+    const std::string attributes = odbcenv::Attributes({"DSN=After", "DBQ=DEMODATA"});
+    ASSERT_TRUE(SQLConfigDataSource(nullptr, ODBC_ADD_DSN, odbcenv::kDriver, attributes.c_str()));
+
+    auto left = OtherFiles(folder, {".odbc.ini"});
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected{running, otherMachine};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    EXPECT_TRUE(OdbcSandbox::ReadSection(sandbox.UserIni(), "After"));
 }
 
 }  // namespace
