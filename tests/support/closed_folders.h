@@ -1,7 +1,7 @@
 // Folders that take no new file, for the suites that run where the library cannot put a copy
 // beside odbc.ini and the installer writes it in place. A binary built with
 // TALSETUP_CLOSED_FOLDERS links runs_as_a_user.cpp: root may write any folder, so a process
-// started as root runs as a user of its own from its start.
+// started as root runs its tests as a user of its own.
 #pragma once
 
 #include <unistd.h>
