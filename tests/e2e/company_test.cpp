@@ -140,9 +140,9 @@ bool EditorSavedDuring(const SaveLog& log, const Outcome& outcome) {
 }
 
 // Two C applications and kestrine-dsn add data sources to an odbc.ini of 50 others while an
-// editor saves it by a rename every 50 ms. A lock on the file itself was on a file nobody read
-// after the first save: requests then took each other's copies for leftovers and the file was
-// emptied.
+// editor saves it by a rename every 20 ms (one every 50 ms was enough to lose them all). A lock
+// on the file itself was on a file nobody read after the first save: requests then took each
+// other's copies for leftovers and the file was emptied.
 TEST(Company, EditorSavingByRenameBesideTwoApplicationsAndTheTool) {
     constexpr int kStored = 50;
     constexpr int kAddsEach = 100;
@@ -161,7 +161,7 @@ TEST(Company, EditorSavingByRenameBesideTwoApplicationsAndTheTool) {
         mmap(nullptr, sizeof(SaveLog), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     ASSERT_NE(log, MAP_FAILED);
     new (log) SaveLog{};
-    const pid_t editor = StartEditor(file, log, 50);
+    const pid_t editor = StartEditor(file, log, 20);
 
     std::vector<Outcome> outcomes[3];
     std::thread hosts[3];
