@@ -110,11 +110,14 @@ static BOOL RemoveDsn(HWND hwndParent)
         ReportBadDsnName(hwndParent);
         return FALSE;
     }
-    if (!LockDataSources(&hLock))
-        return FALSE;
-    BOOL fResult = RemoveStoredDsn(hwndParent);
-    if (!UnlockDataSources(hLock))
-        fResult = FALSE;
+    BOOL fResult;
+    do {
+        if (!LockDataSources(&hLock))
+            return FALSE;
+        fResult = RemoveStoredDsn(hwndParent);
+        if (!UnlockDataSources(hLock, fResult))
+            fResult = FALSE;
+    } while (!fResult && DataSourcesChangedMeanwhile());
     return fResult;
 }
 

@@ -20,6 +20,19 @@
 #define SETUP_ERROR_CANCELLED "The setup of the data source was cancelled."
 #define SETUP_ERROR_NOT_REPLACED "The file of data sources '%s' could not be replaced with its new contents."
 #define SETUP_ERROR_NOT_LOCKED "The file of data sources '%s' could not be locked for writing."
+/* Followed by the system's reason, in parentheses, and SETUP_ERROR_NOTHING_WRITTEN. */
+#define SETUP_ERROR_NOT_COPIED "The file of data sources '%s' could not be copied to be rewritten"
+#define SETUP_ERROR_NOT_ON_DISK "The new contents of the file of data sources '%s' could not be put on disk"
+#define SETUP_ERROR_NOTHING_WRITTEN "; nothing was written."
+#define SETUP_ERROR_NOT_WHOLE                                                                       \
+    "The file of data sources '%s' could not be written whole (the disk may be full); it was left as it was."
+#define SETUP_ERROR_NOT_WHOLE_IN_PLACE                                                              \
+    "The file of data sources '%s' could not be written whole (the disk may be full); it was put back as it was."
+#define SETUP_ERROR_NOT_WHOLE_NOR_RESTORED                                                          \
+    "The file of data sources '%s' could not be written whole (the disk may be full), nor put back as it was."
+#define SETUP_ERROR_CHANGED_MEANWHILE                                                               \
+    "The file of data sources '%s' was changed by another program each time this request was about to replace "  \
+    "it; nothing was written."
 #define SETUP_ERROR_MODE_UNSEEN                                                                     \
     "The ODBC installer keeps its configuration locked while it runs the setup (unixODBC does so from "  \
     "2.3.13), and which odbc.ini this request is for could not be seen; nothing was written."

@@ -460,11 +460,15 @@ BOOL StoreDsn(HWND hwndOwner)
     CopyAttrValue(pDriver->value, gszDriver);
     RewriteDriverKey(pDriver->value, gszDriver);
 
+    /* Made again from the lock on when another program changed the file meanwhile. */
     HANDLE hLock;
-    if (!LockDataSources(&hLock))
-        return FALSE;
-    BOOL fResult = WriteDataSource(hwndOwner, pDriver->value);
-    if (!UnlockDataSources(hLock))
-        fResult = FALSE;
+    BOOL fResult;
+    do {
+        if (!LockDataSources(&hLock))
+            return FALSE;
+        fResult = WriteDataSource(hwndOwner, pDriver->value);
+        if (!UnlockDataSources(hLock, fResult))
+            fResult = FALSE;
+    } while (!fResult && DataSourcesChangedMeanwhile());
     return fResult;
 }

@@ -85,7 +85,10 @@ static BOOL WriteByFullName(PFN_SQLWritePrivateProfileString pfnWrite, LPCSTR lp
     if (!GetDataSourceFileName(szFile, sizeof(szFile), &fSystem))
         return FALSE;
     NoteDataSourceFileWrite();
-    return CallWrite(pfnWrite, lpszSection, lpszEntry, lpszString, szFile);
+    if (!CallWrite(pfnWrite, lpszSection, lpszEntry, lpszString, szFile))
+        return FALSE;
+    NoteDataSourceWrite(lpszSection, lpszEntry, lpszString);
+    return TRUE;
 }
 
 /* A read of the data-source file: of the copy while a request works on one, else of the file
@@ -301,6 +304,10 @@ INSTALLER_FUNCTION BOOL INSTAPI SQLWriteDSNToIni(LPCSTR lpszDSN, LPCSTR lpszDriv
         BeginInstallerCall(&call);
         fResult = pfn(lpszDSN, lpszListed);
         EndInstallerCall(&call);
+        if (fResult) {
+            NoteDataSourceChange(DATA_SOURCE_REMOVE_SECTION, lpszDSN, NULL, NULL);
+            NoteDataSourceChange(DATA_SOURCE_WRITE_SECTION, lpszDSN, NULL, NULL);
+        }
         return fResult;
     }
 
@@ -331,6 +338,8 @@ INSTALLER_FUNCTION BOOL INSTAPI SQLRemoveDSNFromIni(LPCSTR lpszDSN)
         BeginInstallerCall(&call);
         fResult = pfn(lpszDSN);
         EndInstallerCall(&call);
+        if (fResult)
+            NoteDataSourceChange(DATA_SOURCE_REMOVE_SECTION, lpszDSN, NULL, NULL);
         return fResult;
     }
 
@@ -352,7 +361,10 @@ INSTALLER_FUNCTION BOOL INSTAPI SQLWritePrivateProfileString(LPCSTR lpszSection,
         return FALSE;
     if (IsModeDataSourceFile(lpszFilename) && NamesDataSourceFile())
         return lpszSection != NULL && lpszSection[0] != '\0' && WriteByFullName(pfn, lpszSection, lpszEntry, lpszString);
-    return CallWrite(pfn, lpszSection, lpszEntry, lpszString, lpszFilename);
+    BOOL fWritten = CallWrite(pfn, lpszSection, lpszEntry, lpszString, lpszFilename);
+    if (fWritten && IsModeDataSourceFile(lpszFilename))
+        NoteDataSourceWrite(lpszSection, lpszEntry, lpszString);
+    return fWritten;
 }
 
 /* When the installer cannot be called the buffer keeps what it held: the caller sees 0

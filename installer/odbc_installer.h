@@ -106,4 +106,29 @@ int CompareFileVersions(const VS_FIXEDFILEINFO *pFirst, const VS_FIXEDFILEINFO *
 /* A system copy smaller than this, without version information, is taken for broken. */
 #define INSTALLER_BROKEN_COPY_SIZE 20000
 
+/* What a request asks the installer to do to the data-source file, kept so that the file it wrote
+ * can be checked before it takes the file's place (or, written in place, before the request says
+ * it succeeded): the installer writes without looking at the results of its writes, and a full
+ * disk leaves a file cut short. BeginDataSourceJournal reads the file as the request finds it;
+ * each change the installer made (it said so) is noted, in order; DataSourceFileWrittenWhole
+ * compares the file with the one read and the changes noted. A section that the installer words
+ * as it pleases (iODBC's list, SQLWriteDSNToIni's own lines) is only looked for. */
+typedef enum {
+    DATA_SOURCE_SET_KEY,
+    DATA_SOURCE_REMOVE_KEY,
+    DATA_SOURCE_REMOVE_SECTION,
+    DATA_SOURCE_WRITE_SECTION
+} DATA_SOURCE_CHANGE;
+BOOL BeginDataSourceJournal(LPCSTR lpszFile);
+void NoteDataSourceChange(DATA_SOURCE_CHANGE change, LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszValue);
+/* The change that SQLWritePrivateProfileString(section, entry, value) makes. */
+void NoteDataSourceWrite(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszValue);
+BOOL DataSourceJournalHasChanges(void);
+BOOL DataSourceFileWrittenWhole(LPCSTR lpszFile);
+/* Whether the file holds exactly what BeginDataSourceJournal read. */
+BOOL DataSourceFileAsBefore(LPCSTR lpszFile);
+/* Puts the file back as BeginDataSourceJournal read it; FALSE when it could not be written whole. */
+BOOL RestoreDataSourceFile(LPCSTR lpszFile);
+void EndDataSourceJournal(void);
+
 #endif

@@ -46,59 +46,87 @@ std::optional<std::string_view> SectionOfLine(std::string_view line) {
 
 std::string_view KeyOfLine(std::string_view line) { return Trimmed(line.substr(0, line.find('='))); }
 
-// The file's lock, the one the setup library's requests take: held on the file that the name
-// stands for once it is locked (a request that held it may have put a new file in its place).
+// The file's lock, the one the setup library's requests take: on the folder of the file behind
+// any link, which nobody replaces (an editor that saves by a rename puts a new file under the
+// name, and a lock on the old one would be a lock on a file nobody reads). Once the folder is
+// locked the name must still lead into it; else the lock is taken again where it leads now.
 class LockedIni {
 public:
-    explicit LockedIni(const fs::path& file) {
+    explicit LockedIni(const fs::path& file) : file_(file) {
         for (int attempt = 0; attempt < 1000; ++attempt) {
-            descriptor_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-            if (descriptor_ == -1) return;
+            std::error_code error;
+            const fs::path target = fs::canonical(file, error);
+            if (error) {
+                errno = error.value();
+                return;
+            }
+            const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (folder == -1) return;
             int locked = -1;
-            while ((locked = ::flock(descriptor_, LOCK_EX)) == -1 && errno == EINTR) {
+            while ((locked = ::flock(folder, LOCK_EX)) == -1 && errno == EINTR) {
             }
-            struct stat held {};
-            struct stat named {};
-            if (locked == 0 && ::fstat(descriptor_, &held) == 0 && ::stat(file.c_str(), &named) == 0 &&
-                held.st_dev == named.st_dev && held.st_ino == named.st_ino)
-                return;
-            const int error = errno;
-            ::close(descriptor_);
-            descriptor_ = -1;
             if (locked != 0) {
-                errno = error;
+                const int failure = errno;
+                ::close(folder);
+                errno = failure;
                 return;
             }
+            if (fs::canonical(file, error) == target && !error) {
+                folder_ = folder;
+                target_ = target;
+                return;
+            }
+            ::close(folder);
         }
+        errno = EAGAIN;
     }
     ~LockedIni() {
-        if (descriptor_ != -1) ::close(descriptor_);
+        if (folder_ != -1) ::close(folder_);
     }
     LockedIni(const LockedIni&) = delete;
     LockedIni& operator=(const LockedIni&) = delete;
 
-    bool Held() const { return descriptor_ != -1; }
+    bool Held() const { return folder_ != -1; }
 
-    std::optional<std::string> Text() const {
+    // The file's text, and what it was when read, so that a change by another program before the
+    // new text takes its place is seen.
+    std::optional<std::string> Text() {
+        const int descriptor = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (descriptor == -1) return std::nullopt;
         std::string text;
         char buffer[8192];
-        for (;;) {
-            const ssize_t got = ::pread(descriptor_, buffer, sizeof buffer, static_cast<off_t>(text.size()));
+        bool read = ::fstat(descriptor, &read_) == 0;
+        while (read) {
+            const ssize_t got = ::pread(descriptor, buffer, sizeof buffer, static_cast<off_t>(text.size()));
             if (got < 0 && errno == EINTR) continue;
-            if (got < 0) return std::nullopt;
-            if (got == 0) return text;
+            if (got < 0) read = false;
+            if (got <= 0) break;
             text.append(buffer, static_cast<size_t>(got));
         }
+        const int failure = errno;
+        ::close(descriptor);
+        errno = failure;
+        if (!read) return std::nullopt;
+        return text;
+    }
+
+    // Whether the file is still the one Text read: same file, size and last change.
+    bool Unchanged() const {
+        struct stat now {};
+        return ::stat(target_.c_str(), &now) == 0 && now.st_dev == read_.st_dev && now.st_ino == read_.st_ino &&
+               now.st_size == read_.st_size && now.st_mtim.tv_sec == read_.st_mtim.tv_sec &&
+               now.st_mtim.tv_nsec == read_.st_mtim.tv_nsec && now.st_ctim.tv_sec == read_.st_ctim.tv_sec &&
+               now.st_ctim.tv_nsec == read_.st_ctim.tv_nsec;
     }
 
     // The file itself, behind any link, as the setup library writes it.
-    fs::path Target() const {
-        std::error_code error;
-        return fs::read_symlink("/proc/self/fd/" + std::to_string(descriptor_), error);
-    }
+    const fs::path& Target() const { return target_; }
 
 private:
-    int descriptor_ = -1;
+    fs::path file_;
+    fs::path target_;
+    struct stat read_ {};
+    int folder_ = -1;
 };
 
 std::string Quoted(std::string_view name) { return "\"" + PrintableText(name) + "\""; }
@@ -197,7 +225,10 @@ int RunRename(const Command& command) {
     if (!EqualsNoCase(from, to) && ini.Find(to) != nullptr && !DataSourceKeys(ini, to).empty() && !command.replace)
         return refuse("a data source named " + Quoted(to) + " is stored; --replace replaces it");
 
-    const fs::path target = locked.Target();
+    // Another program that saved the file since it was read keeps its save: nothing is written over it.
+    if (!locked.Unchanged())
+        return refuse(PrintableText(file.string()) + " was changed by another program meanwhile; nothing was changed");
+    const fs::path& target = locked.Target();
     if (target.empty() || !kstr::engine::ReplaceSharedFile(target, RenamedIniText(*text, from, to, command.replace)))
         return refuse("cannot replace " + PrintableText(file.string()) + " whole: " + std::strerror(errno) +
                       "; nothing was changed");

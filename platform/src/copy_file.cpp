@@ -89,6 +89,8 @@ BOOL WINAPI CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFai
     int failure = CopyBytes(source.get(), target.get());
     if (failure == 0 && fchown(target.get(), status.st_uid, status.st_gid) != 0 && errno != EPERM) failure = errno;
     if (failure == 0 && fchmod(target.get(), status.st_mode & 07777) != 0) failure = errno;
+    // A full disk shows in a write or, at the latest, in the close (a caller that needs the
+    // copy on disk flushes it: a flush costs milliseconds).
     if (failure == 0 && close(target.release()) != 0) failure = errno;
     if (failure != 0) {
         unlink(to.c_str());

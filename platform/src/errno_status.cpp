@@ -39,7 +39,8 @@ DWORD Win32ErrorFromErrno(int error, std::string_view path) {
     case ENAMETOOLONG: return kErrorFilenameTooLong;
     case EBUSY:
     case ETXTBSY: return kErrorSharingViolation;
-    case ENOSPC: return kErrorDiskFull;
+    case ENOSPC:
+    case EDQUOT: return kErrorDiskFull;
     case EBADF: return ERROR_INVALID_HANDLE;
     case EINVAL: return ERROR_INVALID_PARAMETER;
     default: return kErrorGenFailure;

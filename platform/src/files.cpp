@@ -78,9 +78,10 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
                           DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) {
     (void)dwShareMode;
     (void)lpSecurityAttributes;
-    (void)dwFlagsAndAttributes;
     (void)hTemplateFile;
     int flags = OpenFlags(dwDesiredAccess, dwCreationDisposition);
+    const bool folders = dwFlagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS;
+    if (flags != -1 && (dwFlagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT)) flags |= O_NOFOLLOW;
     if (lpFileName == nullptr || flags == -1) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
@@ -91,9 +92,9 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
         talwin::SetLastErrorFromErrno(errno, path);
         return INVALID_HANDLE_VALUE;
     }
-    // Win32 opens no folder as a file.
+    // Win32 opens no folder as a file, and one only when asked to.
     struct stat status {};
-    if (fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
+    if (!folders && fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
         close(descriptor);
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;

@@ -3,6 +3,7 @@
 // linked with the machine's installer, whichever release it is, and one linked with the locking
 // stand-in, where no request may make a call that would wait for the configuration lock. What
 // was stored is read back with the machine's odbcinst too.
+#include "closed_folders.h"
 #include "dialog_script.h"
 #include "locking_installer_probe.h"
 #include "odbc_request_fixture.h"
@@ -20,6 +21,7 @@
 namespace {
 
 using dialogtest::ProbingUser;
+using testenv::ClosedFolders;
 
 // "{client}" in a row's files stands for the build's client driver.
 std::string Expand(std::string text) {
@@ -187,6 +189,16 @@ protected:
             EXPECT_EQ(sandbox.RunProgram("odbcinst -q -s -n '" + name + "'").output, text) << name;
     }
 
+    // Nothing of the library's is left beside either file, whatever the request did.
+    void ExpectNothingBesideTheFiles() const {
+        std::vector<std::string> names;
+        for (const auto& folder : {sandbox.UserIni().parent_path(), sandbox.SystemIni().parent_path()})
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{".odbc.ini", "odbc.ini", "odbcinst.ini"}));
+    }
+
     // A script of tests/dialog_scripts, with its two folders made in this sandbox.
     std::optional<dialogscript::Script> LoadScript(const std::string& name) const {
         dialogscript::Places places{(sandbox.Root() / "dictionary").string(), (sandbox.Root() / "location").string(),
@@ -259,6 +271,8 @@ TEST_P(Requests, WriteTheSameBytesOnEveryInstaller) {
     const auto& row = GetParam();
     testenv::WriteFile(sandbox.UserIni(), row.userBefore);
     testenv::WriteFile(sandbox.SystemIni(), row.systemBefore);
+    const ClosedFolders closed({sandbox.UserIni().parent_path(), sandbox.SystemIni().parent_path()});
+    ASSERT_TRUE(closed.TakeNoNewFile());
     std::optional<dialogscript::Script> script;
     if (row.script != nullptr) {
         script = LoadScript(row.script);
@@ -278,6 +292,7 @@ TEST_P(Requests, WriteTheSameBytesOnEveryInstaller) {
     EXPECT_EQ(testenv::ReadFile(sandbox.UserIni()), userAfter);
     EXPECT_EQ(testenv::ReadFile(sandbox.SystemIni()), systemAfter);
     ExpectOdbcinstReads(userAfter, systemAfter);
+    ExpectNothingBesideTheFiles();
     if (script) ExpectScriptOutcome(*script, result);
 }
 
@@ -289,6 +304,8 @@ TEST_P(ToolRequests, WriteTheSameBytesThroughKestrineDsn) {
     const auto& row = GetParam();
     testenv::WriteFile(sandbox.UserIni(), row.userBefore);
     testenv::WriteFile(sandbox.SystemIni(), row.systemBefore);
+    const ClosedFolders closed({sandbox.UserIni().parent_path(), sandbox.SystemIni().parent_path()});
+    ASSERT_TRUE(closed.TakeNoNewFile());
     const std::string installer = locking.Present() ? "LD_LIBRARY_PATH='" + locking.Folder() + "' " : "";
 
     const auto run = sandbox.RunProgram(installer + TALSETUP_BIN_DIR "/kestrine-dsn " + row.tool + " </dev/null");
@@ -300,6 +317,7 @@ TEST_P(ToolRequests, WriteTheSameBytesThroughKestrineDsn) {
     EXPECT_EQ(testenv::ReadFile(sandbox.UserIni()), userAfter);
     EXPECT_EQ(testenv::ReadFile(sandbox.SystemIni()), systemAfter);
     ExpectOdbcinstReads(userAfter, systemAfter);
+    ExpectNothingBesideTheFiles();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Requests, ::testing::ValuesIn(Rows()),

@@ -1085,7 +1085,8 @@ TEST(Tools, RenameWaitsForARequestThatHoldsTheFile) {
     OdbcSandbox sandbox;
     ASSERT_EQ(Shell(sandbox, kTool + " add Old DBQ=DEMODATA").status, kDone);
     const std::string ini = sandbox.UserIni().string();
-    const std::string request = "flock '" + ini + "' -c \"cp '" + ini + "' '" + ini + ".new'; sleep 0.4; printf '[Beside]\\nDriver=" +
+    // A request of the library's holds the lock on the file's folder.
+    const std::string request = "flock '" + sandbox.UserIni().parent_path().string() + "' -c \"cp '" + ini + "' '" + ini + ".new'; sleep 0.4; printf '[Beside]\\nDriver=" +
                                 odbcenv::kDriver + "\\nDBQ=DEMODATA\\n' >> '" + ini + ".new'; mv '" + ini + ".new' '" + ini +
                                 "'\" & sleep 0.1; ";
     auto run = Shell(sandbox, request + kTool + " rename Old New; wait");

@@ -3,11 +3,17 @@
 // through iODBC's own SQLGetPrivateProfileString; a refusal's text and code reach iODBC's
 // SQLInstallerError, after iODBC has unloaded the library; iodbctest connects to what an add
 // wrote.
+#include "closed_folders.h"
 #include "iodbc_host.h"
 
 #include <gtest/gtest.h>
 
 #include <odbcinst.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
 
 #include <ostream>
 #include <string>
@@ -61,6 +67,10 @@ protected:
 };
 
 TEST_P(IodbcRequests, AddConfigureAndRemoveWriteIodbcsFile) {
+    // Where the folders take no new file (iodbc_closed_tests) the installer writes in place, and
+    // iODBC's mode must be kept across each of its calls there too.
+    const testenv::ClosedFolders closed({Ini().parent_path(), OtherIni().parent_path()});
+    ASSERT_TRUE(closed.TakeNoNewFile());
     ASSERT_TRUE(host.ConfigDataSource(GetParam().add, {"DSN=Sales", "DBQ=DEMODATA"}));
     EXPECT_EQ(testenv::ReadFile(Ini()), StoredSales("Kestrine ODBC Engine Interface"));
     EXPECT_EQ(testenv::ReadFile(OtherIni()), "");
@@ -98,6 +108,42 @@ TEST_P(IodbcRequests, IodbctestConnectsToTheAddedDataSource) {
                                   "SQLSTATE=08004"),
               std::string::npos)
         << refused.output;
+}
+
+// iODBC writes through the same copy: a hard link of its file stays one file, and a full disk
+// refuses the request, saying so, and leaves the file as it was.
+TEST_P(IodbcRequests, AFileOfTwoNamesStaysOneFile) {
+    const auto otherName = host.Sandbox().Root() / "shared.ini";
+    std::filesystem::create_hard_link(Ini(), otherName);
+    ASSERT_TRUE(host.ConfigDataSource(GetParam().add, {"DSN=Sales", "DBQ=DEMODATA"}));
+    EXPECT_EQ(testenv::ReadFile(Ini()), StoredSales("Kestrine ODBC Engine Interface"));
+    EXPECT_EQ(testenv::ReadFile(otherName), testenv::ReadFile(Ini()));
+    EXPECT_EQ(std::filesystem::hard_link_count(Ini()), 2u);
+}
+
+TEST_P(IodbcRequests, AFullDiskRefusesTheRequestAndLeavesTheFile) {
+    if (testenv::kClosedFolders || geteuid() != 0) GTEST_SKIP() << "a tmpfs is mounted as root";
+    const auto small = host.Sandbox().Root() / "small";
+    std::filesystem::create_directories(small);
+    if (mount("kestrine-test", small.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "no tmpfs here";
+    const auto file = small / "odbc.ini";
+    const std::string before = "[ODBC Data Sources]\nKept = Other Tool\n\n[Kept]\nDriver = Other Tool\n";
+    testenv::WriteFile(file, before);
+    {
+        std::FILE* filler = std::fopen((small / "filler").c_str(), "wb");
+        const std::string block(4096, 'x');
+        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
+        }
+        std::fclose(filler);
+    }
+    testenv::ScopedEnv ini(GetParam().mode == ODBC_SYSTEM_DSN ? "SYSODBCINI" : "ODBCINI", file.string());
+
+    EXPECT_FALSE(host.ConfigDataSource(GetParam().add, {"DSN=Sales", "DBQ=DEMODATA"}));
+    const auto errors = host.InstallerErrors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].text.find("not enough space"), std::string::npos) << errors[0].text;
+    EXPECT_EQ(testenv::ReadFile(file), before);
+    umount2(small.c_str(), MNT_DETACH);
 }
 
 struct RefusalCase {

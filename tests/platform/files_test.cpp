@@ -177,6 +177,34 @@ TEST(FileLocks, OnlyTheWholeFileIsLocked) {
     CloseHandle(file);
 }
 
+// A folder opens only when asked for (and can then be locked as a whole, which the data-source
+// lock does to the folder of odbc.ini); the reparse-point flag never follows a link.
+TEST(FileLocks, AFolderOpensAndLocksOnlyWhenAskedForAndNoLinkIsFollowedWhenSaid) {
+    testenv::TempDir dir;
+    fs::create_directories(dir / "folder");
+    testenv::WriteFile(dir / "file", "x");
+    fs::create_symlink(dir / "file", dir / "link");
+    const auto open = [&](const fs::path& path, DWORD flags) {
+        return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           flags, nullptr);
+    };
+    EXPECT_EQ(open(dir / "folder", FILE_ATTRIBUTE_NORMAL), INVALID_HANDLE_VALUE);
+    HANDLE first = open(dir / "folder", FILE_FLAG_BACKUP_SEMANTICS);
+    HANDLE second = open(dir / "folder", FILE_FLAG_BACKUP_SEMANTICS);
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    ASSERT_NE(second, INVALID_HANDLE_VALUE);
+    OVERLAPPED whole{};
+    EXPECT_TRUE(LockFileEx(first, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole));
+    EXPECT_FALSE(LockFileEx(second, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole));
+    CloseHandle(first);
+    CloseHandle(second);
+
+    EXPECT_EQ(open(dir / "link", FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT), INVALID_HANDLE_VALUE);
+    HANDLE followed = open(dir / "link", FILE_ATTRIBUTE_NORMAL);
+    EXPECT_NE(followed, INVALID_HANDLE_VALUE);
+    CloseHandle(followed);
+}
+
 TEST(FullPathName, ModulesOfTheNameTableAreTheirLinuxFiles) {
     char path[MAX_PATH];
     LPSTR filePart = nullptr;

@@ -15,6 +15,7 @@ add_library(talsetup SHARED
   ${CMAKE_CURRENT_SOURCE_DIR}/support/engine_modules.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/support/file_opens.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/support/status_text.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/file_keeping.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/talsetup.rc)
 set_target_properties(talsetup PROPERTIES PREFIX "" OUTPUT_NAME TALSETUP SUFFIX ".DLL")
 target_include_directories(talsetup PRIVATE ${TALSETUP_ROOT} ${CMAKE_CURRENT_SOURCE_DIR}/include)
