@@ -4,6 +4,8 @@
 #include "real_installer.h"
 #include "unixodbc_extras.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 using lockinst::Forward;
@@ -12,6 +14,13 @@ using lockinst::LockingCall;
 namespace {
 
 bool IsAbsolute(const char* fileName) { return fileName != nullptr && fileName[0] == '/'; }
+
+// A write of the key LOCKINST_REFUSE_ENTRY names fails, as a write the system refuses would: so
+// that a test can make a request fail after the installer has written part of it.
+bool RefusedEntry(const char* entry) {
+    const char* refused = std::getenv("LOCKINST_REFUSE_ENTRY");
+    return refused != nullptr && entry != nullptr && std::strcmp(refused, entry) == 0;
+}
 
 template <typename Character>
 bool NamesDriverFile(const Character* fileName) {
@@ -97,6 +106,7 @@ BOOL INSTAPI SQLRemoveDSNFromIniW(LPCWSTR dsn) {
 
 // An absolute file name, or one of the drivers' file, is written without the mode and the lock.
 BOOL INSTAPI SQLWritePrivateProfileString(LPCSTR section, LPCSTR entry, LPCSTR value, LPCSTR fileName) {
+    if (RefusedEntry(entry)) return kFailed;
     if (!ResolvesThroughTheMode(fileName))
         return Forward(SQLWritePrivateProfileString, "SQLWritePrivateProfileString", section, entry, value, fileName);
     LockingCall call("SQLWritePrivateProfileString");
