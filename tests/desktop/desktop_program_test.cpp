@@ -151,6 +151,7 @@ TEST_F(DesktopProgramTest, DialogKeysGoToTheHostAsActions) {
         EXPECT_EQ(action->dialog, kDialog);
         EXPECT_EQ(action->backwards, row.backwards);
         EXPECT_EQ(action->key, row.key);
+        peer_->Send(wire::Applied{action->sequence});
     }
 
     // With the focus on a check box, which leaves the arrows to the dialog, they move the focus.
@@ -165,11 +166,13 @@ TEST_F(DesktopProgramTest, DialogKeysGoToTheHostAsActions) {
     ASSERT_TRUE(down.has_value());
     EXPECT_EQ(down->kind, wire::ActionKind::PressArrow);
     EXPECT_FALSE(down->backwards);
+    peer_->Send(wire::Applied{down->sequence});
     input_->Key(XK_Up);
     auto up = NextAction(true);
     ASSERT_TRUE(up.has_value());
     EXPECT_EQ(up->kind, wire::ActionKind::PressArrow);
     EXPECT_TRUE(up->backwards);
+    peer_->Send(wire::Applied{up->sequence});
     // A plain letter on a button is its mnemonic, as Alt+letter is.
     input_->Key(XK_i);
     auto letter = NextAction(true);
@@ -218,14 +221,53 @@ TEST_F(DesktopProgramTest, KeysTypedAheadReachTheControlTheHostFocuses) {
     auto tab = NextAction(true);
     ASSERT_TRUE(tab.has_value());
     EXPECT_EQ(tab->kind, wire::ActionKind::PressTab);
-    // The host takes its time, then moves the focus to the edit box.
+    // The host takes its time, then moves the focus to the edit box and says it is done.
     std::this_thread::sleep_for(100ms);
     peer_->Send(ProbeDialog());
+    peer_->Send(wire::Applied{tab->sequence});
     auto typed = NextAction(true);
     ASSERT_TRUE(typed.has_value());
     EXPECT_EQ(typed->kind, wire::ActionKind::EditText);
     EXPECT_EQ(typed->control, kEdit);
     EXPECT_EQ(typed->text, "a");
+}
+
+// Text, then a mnemonic, then a letter, all at full speed, while the host answers each action
+// in turn: the views that answer the text (the focus still in the edit box) release nothing,
+// and the letter is weighed only against the view the mnemonic brought (the focus on the check
+// box, where a letter is a mnemonic too). Released on the first view, it would be typed into
+// the edit box.
+TEST_F(DesktopProgramTest, KeysTypedAfterTextWaitForTheViewOfTheKeyBeforeThem) {
+    ShowProbe();
+    input_->Type("ab");
+    input_->Key(XK_i, {XK_Alt_L});
+    input_->Key(XK_o);
+    std::uint32_t previous = 0;
+    std::vector<wire::Action> seen;
+    while (auto action = NextAction(true)) {
+        EXPECT_GT(action->sequence, previous) << "actions are numbered in the order they happened";
+        previous = action->sequence;
+        seen.push_back(*action);
+        wire::Dialog view = ProbeDialog();
+        if (action->kind == wire::ActionKind::EditText) view.controls[0].text = action->text;
+        if (action->kind == wire::ActionKind::EditText) view.controls[0].focused = true;
+        if (action->kind == wire::ActionKind::PressMnemonic) {
+            view.controls[0].text = "ab";
+            view.focus = kCheck;
+            view.controls[0].focused = false;
+            view.controls[2].focused = true;
+        }
+        peer_->Send(view);
+        peer_->Send(wire::Applied{action->sequence});
+        if (seen.size() == 4) break;
+    }
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].text, "a");
+    EXPECT_EQ(seen[1].text, "ab");
+    EXPECT_EQ(seen[2].kind, wire::ActionKind::PressMnemonic);
+    EXPECT_EQ(seen[2].key, 'i');
+    EXPECT_EQ(seen[3].kind, wire::ActionKind::PressMnemonic) << "the letter reached the edit box: " << seen[3].text;
+    EXPECT_EQ(seen[3].key, 'o');
 }
 
 // Each change of an edit box sends its whole text; its limit counts bytes and stops typing.
