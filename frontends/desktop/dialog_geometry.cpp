@@ -71,7 +71,10 @@ int LabelFor(const DialogModel& dialog, int control) {
 int GroupBoxOf(const DialogModel& dialog, int control) {
     const auto& controls = dialog.controls;
     if (control < 0 || control >= static_cast<int>(controls.size()) || controls[control].kind == ControlKind::GroupBox) return -1;
-    const Rect& box = controls[control].units;
+    // A drop-down list's template height holds its open list, which may reach below the frame:
+    // a control is in the group box that holds its top edge.
+    const Rect& units = controls[control].units;
+    Rect box{units.left, units.top, units.right, units.top + 1};
     auto area = [](const Rect& a) { return static_cast<long long>(Width(a)) * Height(a); };
     int group = -1;
     for (int i = 0; i < static_cast<int>(controls.size()); ++i) {

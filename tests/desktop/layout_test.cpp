@@ -94,10 +94,13 @@ TEST(DesktopLayout, GroupBoxesAndTheBoxABrowseButtonFills) {
 
     DialogModel options;
     options.controls = {Control(K::GroupBox, "Outer", {0, 0, 300, 200}), Control(K::GroupBox, "DSN Open Mode", {10, 10, 150, 80}),
-                        Control(K::RadioButton, "&Normal", {20, 20, 100, 30}), Control(K::CheckBox, "&Translate", {10, 120, 100, 130})};
+                        Control(K::RadioButton, "&Normal", {20, 20, 100, 30}), Control(K::CheckBox, "&Translate", {10, 120, 100, 130}),
+                        // A drop-down list whose open list reaches below the frame.
+                        Control(K::ComboBox, "", {20, 60, 100, 115})};
     EXPECT_EQ(GroupBoxOf(options, 2), 1);  // the innermost
     EXPECT_EQ(GroupBoxOf(options, 3), 0);
     EXPECT_EQ(GroupBoxOf(options, 1), -1);  // a group box belongs to no other
+    EXPECT_EQ(GroupBoxOf(options, 4), 1);
 }
 
 TEST(DesktopLayout, MnemonicsInGtksFormAndAsAPersonReadsThem) {
