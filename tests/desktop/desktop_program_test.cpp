@@ -1,6 +1,7 @@
 // The desktop program alone, as the host sees it: the test plays the host over the socket and a
 // person through XTEST on a virtual display of its own.
 #include "desktop_peer.h"
+#include "weston_display.h"
 #include "x_input.h"
 #include "xvfb_display.h"
 
@@ -41,6 +42,26 @@ wire::Control MakeControl(std::uint64_t handle, wire::ControlKind kind, std::str
     control.units = units;
     control.tabStop = kind != wire::ControlKind::Static;
     return control;
+}
+
+// A dialog over the probe dialog, as Options is over DSN Setup.
+wire::Dialog NestedDialog() {
+    wire::Dialog dialog;
+    dialog.handle = kDialog + 0x80;
+    dialog.owner = kDialog;
+    dialog.title = "Nested probe";
+    dialog.cells = {14, 8, 44, 16};
+    dialog.client = {14, 9, 44, 16};
+    dialog.focus = kDialog + 0x81;
+    dialog.enterButton = kDialog + 0x81;
+    wire::Control ok;
+    ok.handle = kDialog + 0x81;
+    ok.kind = wire::ControlKind::DefaultPushButton;
+    ok.text = "OK";
+    ok.units = {10, 10, 60, 24};
+    ok.tabStop = true;
+    dialog.controls.push_back(ok);
+    return dialog;
 }
 
 // A dialog with one control of each kind the templates use.
@@ -268,6 +289,17 @@ TEST_F(DesktopProgramTest, KeysTypedAfterTextWaitForTheViewOfTheKeyBeforeThem) {
     EXPECT_EQ(seen[2].key, 'i');
     EXPECT_EQ(seen[3].kind, wire::ActionKind::PressMnemonic) << "the letter reached the edit box: " << seen[3].text;
     EXPECT_EQ(seen[3].key, 'o');
+}
+
+// A nested dialog belongs to the dialog it stands over, for the window manager too.
+TEST_F(DesktopProgramTest, ANestedDialogIsTransientForItsOwner) {
+    auto owner = ShowProbe();
+    peer_->Send(NestedDialog());
+    auto first = peer_->ReceiveOf<wire::FirstFrame>();
+    ASSERT_TRUE(first.has_value());
+    auto nested = input_->WaitForWindow("Nested probe");
+    ASSERT_TRUE(nested.has_value());
+    EXPECT_EQ(input_->TransientFor(*nested), owner.id);
 }
 
 // Each change of an edit box sends its whole text; its limit counts bytes and stops typing.
@@ -589,6 +621,55 @@ TEST_F(DesktopProgramTest, TheProgramEndsWithItsHost) {
     ::close(pair[0]);
     ::close(pids[0]);
     ::close(pids[1]);
+}
+
+// Under a Wayland compositor the program's nested dialog names its parent (xdg_toplevel's
+// set_parent), so that the compositor opens it over that dialog; the requests are read from
+// the client library's own log of what it sent.
+TEST(DesktopOnWayland, ANestedDialogIsAttachedToItsParent) {
+    if (DesktopProgram().empty()) GTEST_SKIP() << "talsetup-desktop was not built";
+    if (!WestonDisplay::Installed()) GTEST_SKIP() << "weston is not installed (Debian's weston package)";
+    WestonDisplay weston;
+    ASSERT_TRUE(weston.Running()) << weston.Problem();
+    const std::string log = weston.RuntimeFolder() + "/program.log";
+    DesktopPeer peer(DesktopProgram(), nullptr,
+                     {"WAYLAND_DISPLAY=" + weston.Socket(), "XDG_RUNTIME_DIR=" + weston.RuntimeFolder(), "GDK_BACKEND=wayland",
+                      "WAYLAND_DEBUG=client"},
+                     log);
+    ASSERT_GT(peer.Pid(), 0);
+    ASSERT_TRUE(peer.Greet(static_cast<std::int32_t>(::getpid())).has_value()) << "no Ready on Wayland";
+    peer.Send(ProbeDialog());
+    ASSERT_TRUE(peer.ReceiveOf<wire::FirstFrame>().has_value());
+    peer.Send(NestedDialog());
+    auto nested = peer.ReceiveOf<wire::FirstFrame>();
+    ASSERT_TRUE(nested.has_value());
+    EXPECT_EQ(nested->dialog, NestedDialog().handle);
+
+    // "xdg_toplevel@N.set_title("...")" names each toplevel; "xdg_toplevel@N.set_parent(xdg_toplevel@M)" attaches it.
+    std::ifstream in(log);
+    std::string line, owner, child, parentOfChild;
+    auto object = [](const std::string& text, std::size_t at) {
+        std::size_t end = text.find_first_of(".)", at);
+        return text.substr(at, end - at);
+    };
+    while (std::getline(in, line)) {
+        auto at = line.find("-> xdg_toplevel@");
+        if (at == std::string::npos) continue;
+        std::string id = object(line, at + 3);
+        if (line.find(".set_title(\"Probe dialog\")") != std::string::npos) owner = id;
+        if (line.find(".set_title(\"Nested probe\")") != std::string::npos) child = id;
+        auto parent = line.find(".set_parent(xdg_toplevel@");
+        if (parent != std::string::npos && !child.empty() && id == child) parentOfChild = object(line, parent + 12);
+        if (parent != std::string::npos && child.empty()) parentOfChild = id + ">" + object(line, parent + 12);
+    }
+    ASSERT_FALSE(owner.empty()) << "no toplevel titled Probe dialog in " << log;
+    ASSERT_FALSE(child.empty()) << "no toplevel titled Nested probe";
+    if (parentOfChild.find('>') != std::string::npos) {
+        // The parent was set before the title: the toplevel before '>' must be the nested one.
+        EXPECT_EQ(parentOfChild, child + ">" + owner);
+    } else {
+        EXPECT_EQ(parentOfChild, owner);
+    }
 }
 
 }  // namespace

@@ -125,4 +125,10 @@ void XInput::Focus(const ScreenWindow& window) {
     Settle(display_);
 }
 
+unsigned long XInput::TransientFor(const ScreenWindow& window) {
+    Window parent = 0;
+    if (display_ == nullptr || XGetTransientForHint(display_, window.id, &parent) == 0) return 0;
+    return parent;
+}
+
 }  // namespace desktoptest

@@ -34,6 +34,8 @@ public:
     std::optional<ScreenWindow> WaitForWindow(std::string_view title, double seconds = 10);
     // True once no viewable window has this title; waits up to `seconds`.
     bool WaitForNoWindow(std::string_view title, double seconds = 10);
+    // The window `window` says it belongs to (WM_TRANSIENT_FOR), or 0.
+    unsigned long TransientFor(const ScreenWindow& window);
     // Gives the window the keyboard (there is no window manager to do it).
     void Focus(const ScreenWindow& window);
 

@@ -96,6 +96,8 @@ def corner_case(corner):
                 window_id = _window_id(title)
                 user.until(f"{title} whole on the screen (it is at {_frame(window_id)})",
                            lambda: _whole_on_screen(_frame(window_id)), 10)
+                transient = re.search(r"# (0x[0-9a-f]+)", _x("xprop", "-id", window_id, "WM_TRANSIENT_FOR"))
+                assert transient and int(transient.group(1), 16) == int(dialog), (title, transient)
                 dialogs.press(nested, "Cancel")
                 user.wait_window_gone(title)
             if right:
