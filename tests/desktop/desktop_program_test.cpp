@@ -314,7 +314,12 @@ TEST_F(DesktopProgramTest, TypingSendsTheWholeTextUpToTheLimit) {
     EXPECT_EQ(first->text, "a");
     EXPECT_EQ(second->text, "ab");
 
-    input_->Type("cdefghijk");
+    input_->WatchBells();
+    input_->Type("cdefgh");
+    EXPECT_FALSE(input_->WaitForBell(0.3)) << "a bell while the box had room";
+    input_->Type("ijk");
+    // The box stops with the bell, as a box that reports it is full does.
+    EXPECT_TRUE(input_->WaitForBell()) << "no bell when the box was full";
     std::string last;
     while (auto action = peer_->ReceiveOf<wire::Action>(1500ms)) {
         if (action->kind == wire::ActionKind::EditText) last = action->text;
