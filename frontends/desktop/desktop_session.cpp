@@ -136,7 +136,6 @@ void DesktopSession::On(const wire::Dialog& dialog) {
     auto window = std::make_unique<DialogWindow>(dialog, base_, [this](wire::Action action) -> std::uint32_t {
         if (!running_ || !channel_.Open()) return 0;
         action.sequence = ++lastAction_;
-        if (lastAction_ == 0) action.sequence = lastAction_ = 1;
         channel_.Send(action);
         return action.sequence;
     });
