@@ -3,7 +3,9 @@
 # unixodbc; the tests run Debian's pyodbc with /usr/bin/python3; iodbc brings iodbctest and
 # libiodbc2 the other Driver Manager. Never libiodbc2-dev: it conflicts with unixodbc-dev. The
 # desktop tests run Xvfb, a session bus and the accessibility bus, drive the windows through
-# pyatspi and xdotool, and take screenshots with xwd; libatk-adaptor lets GTK 2 programs be read).
+# pyatspi and xdotool, and take screenshots with xwd; libatk-adaptor lets GTK 2 programs be read;
+# xprop and xwininfo read where windows and their frames are; a headless weston is the Wayland
+# compositor of the desktop program's Wayland test).
 #   scripts/install-deps.sh          the build, the tests and the benchmarks
 #   scripts/install-deps.sh --fuzz   and clang with its libFuzzer and sanitizer run-times
 #   scripts/install-deps.sh --clang  and the release's own clang (a build of the whole tree)
@@ -19,7 +21,7 @@ packages=(cmake g++ make pkg-config unixodbc unixodbc-dev odbcinst libsqlite3-de
           libncurses-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
           python3-pyodbc tmux libiodbc2 libsqliteodbc
           libgtk-3-dev xvfb xauth x11-apps imagemagick openbox dbus at-spi2-core python3-pyatspi
-          xdotool libatk-adaptor)
+          xdotool libatk-adaptor x11-utils weston)
 # iodbctest comes in the package iodbc, which newer releases no longer ship: the test that runs
 # it is skipped there.
 optional=(iodbc)

@@ -2,6 +2,9 @@
 
 #include "folder_chooser.h"
 #include "message_box.h"
+#include "screen_fit.h"
+
+#include <gdk/gdkx.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -95,7 +98,15 @@ void DesktopSession::Place(DialogWindow& window) {
     if (model.owner != 0 && owner != dialogs_.end()) {
         // Where the window manager put it over its owner, in the owner's pixels.
         DialogWindow& ownerWindow = *owner->second;
+        // Its parent for every compositor, so that it opens over it and stays with it.
         gtk_window_set_transient_for(gtkWindow, ownerWindow.Window());
+        gtk_window_set_destroy_with_parent(gtkWindow, TRUE);
+        if (!GDK_IS_X11_DISPLAY(gtk_widget_get_display(GTK_WIDGET(gtkWindow)))) {
+            // A Wayland client cannot say where its windows go; the compositor places a child
+            // over its parent.
+            gtk_window_set_position(gtkWindow, GTK_WIN_POS_CENTER_ON_PARENT);
+            return;
+        }
         int x = 0, y = 0;
         gtk_window_get_position(ownerWindow.Window(), &x, &y);
         const DialogModel& ownerModel = ownerWindow.Model();
@@ -122,13 +133,17 @@ void DesktopSession::On(const wire::Dialog& dialog) {
         known->second->Update(dialog);
         return;
     }
-    auto window = std::make_unique<DialogWindow>(dialog, base_, [this](const wire::Action& action) {
-        if (running_) channel_.Send(action);
+    auto window = std::make_unique<DialogWindow>(dialog, base_, [this](wire::Action action) -> std::uint32_t {
+        if (!running_ || !channel_.Open()) return 0;
+        action.sequence = ++lastAction_;
+        channel_.Send(action);
+        return action.sequence;
     });
     DialogWindow& shown = *window;
     dialogs_.emplace(dialog.handle, std::move(window));
     stack_.push_back(dialog.handle);
     Place(shown);
+    KeepWholeOnScreen(shown.Window());
     shown.SetBusy(busy_);
     std::uint64_t handle = dialog.handle;
     shown.OnFirstFrame([this, handle] {
@@ -185,5 +200,10 @@ void DesktopSession::On(const wire::Cursor& cursor) {
 }
 
 void DesktopSession::On(const wire::Quit&) { Stop(0); }
+
+void DesktopSession::On(const wire::Applied& applied) {
+    // Every window: keys held in a dialog that is now covered go on to the one over it.
+    for (auto& [handle, window] : dialogs_) window->Applied(applied.action);
+}
 
 }  // namespace desktop

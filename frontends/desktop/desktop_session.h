@@ -35,6 +35,7 @@ private:
     void On(const talwin::wire::HelpQuit& quit);
     void On(const talwin::wire::Cursor& cursor);
     void On(const talwin::wire::Quit& quit);
+    void On(const talwin::wire::Applied& applied);
 
     void Place(DialogWindow& window);
     // The window a box or chooser for `owner` stands over: that dialog's, else the top one's.
@@ -50,6 +51,7 @@ private:
     std::vector<std::uint64_t> stack_;  // bottom to top
     HelpWindow help_;
     bool busy_ = false;
+    std::uint32_t lastAction_ = 0;  // the sequence of the last action sent
     int status_ = 0;
     bool running_ = true;
 };

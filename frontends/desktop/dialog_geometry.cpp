@@ -68,4 +68,36 @@ int LabelFor(const DialogModel& dialog, int control) {
     return group;
 }
 
+int GroupBoxOf(const DialogModel& dialog, int control) {
+    const auto& controls = dialog.controls;
+    if (control < 0 || control >= static_cast<int>(controls.size()) || controls[control].kind == ControlKind::GroupBox) return -1;
+    // A drop-down list's template height holds its open list, which may reach below the frame:
+    // a control is in the group box that holds its top edge.
+    const Rect& units = controls[control].units;
+    Rect box{units.left, units.top, units.right, units.top + 1};
+    auto area = [](const Rect& a) { return static_cast<long long>(Width(a)) * Height(a); };
+    int group = -1;
+    for (int i = 0; i < static_cast<int>(controls.size()); ++i) {
+        const ControlModel& other = controls[i];
+        if (other.kind != ControlKind::GroupBox || !Contains(other.units, box)) continue;
+        if (group < 0 || area(other.units) < area(controls[group].units)) group = i;
+    }
+    return group;
+}
+
+int BoxBefore(const DialogModel& dialog, int control) {
+    const auto& controls = dialog.controls;
+    if (control < 0 || control >= static_cast<int>(controls.size())) return -1;
+    const Rect& button = controls[control].units;
+    int found = -1;
+    for (int i = 0; i < static_cast<int>(controls.size()); ++i) {
+        const ControlModel& other = controls[i];
+        bool isBox = other.kind == ControlKind::Edit || other.kind == ControlKind::ComboBox || other.kind == ControlKind::ListBox;
+        const Rect& r = other.units;
+        if (!isBox || r.right > button.left + 2 || button.left - r.right > 6 || !OverlapsVertically(r, button)) continue;
+        if (found < 0 || r.right > controls[found].units.right) found = i;
+    }
+    return found;
+}
+
 }  // namespace desktop

@@ -28,6 +28,13 @@ Rect CellsToPixels(const Rect& cells, BaseUnits base);
 // none does. A button, check box or radio button is named by its own text and gets -1.
 int LabelFor(const DialogModel& dialog, int control);
 
+// The innermost group box whose frame holds `control`, or -1.
+int GroupBoxOf(const DialogModel& dialog, int control);
+
+// The box (an edit box, list or drop-down list) standing just before `control` on its line, as
+// a browse button stands after the box it fills; -1 when none does.
+int BoxBefore(const DialogModel& dialog, int control);
+
 inline constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
 }  // namespace desktop

@@ -1,5 +1,6 @@
 #include "dialog_window.h"
 
+#include "accessible_combo.h"
 #include "mnemonic_text.h"
 
 #include <algorithm>
@@ -19,7 +20,8 @@ struct DialogWindow::ControlWidget {
     ControlKind kind = ControlKind::Other;
     GtkWidget* outer = nullptr;        // what stands in the dialog's GtkFixed
     GtkWidget* focusTarget = nullptr;  // what takes the keyboard focus
-    GtkWidget* sentinel = nullptr;     // a radio button's hidden partner: checked when it is not
+    GtkWidget* sentinel = nullptr;     // a radio group's hidden partner: checked when none of it is
+    bool ownsSentinel = false;         // the first radio button of a group holds its partner
     GtkListStore* store = nullptr;
     std::vector<std::string> entries;  // what the list or drop-down list shows
     std::string label;                 // the text the widget shows, as the host sent it
@@ -124,6 +126,12 @@ struct Signals {
         auto* control = static_cast<ControlWidget*>(data);
         DialogWindow& dialog = *control->dialog;
         if (dialog.syncing_ > 0) return;
+        // GTK clicks the radio button it unchecks when another of its group is clicked: that
+        // is no gesture of the user's.
+        if (control->kind == ControlKind::RadioButton && !gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(control->outer))) {
+            dialog.ScheduleResync();
+            return;
+        }
         Action action;
         action.kind = ActionKind::Click;
         action.control = control->handle;
@@ -222,6 +230,17 @@ struct Signals {
         if (gesture && index >= 0) SendToggle(*control, index);
     }
 
+    // Whoever moved the focus (the user or the host's view), a screen reader hears of it.
+    static void ComboFocus(GtkWindow*, GtkWidget* widget, gpointer data) {
+        auto* dialog = static_cast<DialogWindow*>(data);
+        ControlWidget* control = widget != nullptr ? dialog->ControlOf(widget) : nullptr;
+        GtkWidget* combo = control != nullptr && control->kind == ControlKind::ComboBox ? control->outer : nullptr;
+        if (combo == dialog->focusedCombo_) return;
+        if (dialog->focusedCombo_ != nullptr) NotifyComboFocus(dialog->focusedCombo_, false);
+        dialog->focusedCombo_ = combo;
+        if (combo != nullptr) NotifyComboFocus(combo, true);
+    }
+
     static void FocusMoved(GtkWindow*, GtkWidget* widget, gpointer data) {
         auto* dialog = static_cast<DialogWindow*>(data);
         if (dialog->syncing_ > 0 || widget == nullptr) return;
@@ -247,18 +266,15 @@ struct Signals {
         case GDK_KEY_KP_Tab:
         case GDK_KEY_ISO_Left_Tab:
             if ((modifiers & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) != 0) return FALSE;
-            dialog->SendSimple(ActionKind::PressTab, shift || event->keyval == GDK_KEY_ISO_Left_Tab);
-            dialog->HoldKeys();
+            dialog->HoldKeys(dialog->SendSimple(ActionKind::PressTab, shift || event->keyval == GDK_KEY_ISO_Left_Tab));
             return TRUE;
         case GDK_KEY_Return:
         case GDK_KEY_KP_Enter:
         case GDK_KEY_ISO_Enter:
-            dialog->SendSimple(ActionKind::PressEnter);
-            dialog->HoldKeys();
+            dialog->HoldKeys(dialog->SendSimple(ActionKind::PressEnter));
             return TRUE;
         case GDK_KEY_Escape:
-            dialog->SendSimple(ActionKind::PressEscape);
-            dialog->HoldKeys();
+            dialog->HoldKeys(dialog->SendSimple(ActionKind::PressEscape));
             return TRUE;
         case GDK_KEY_F1:
             dialog->SendSimple(ActionKind::PressHelp);
@@ -273,9 +289,9 @@ struct Signals {
         case GDK_KEY_KP_Right:
             if (focused != nullptr && (focused->dialogCode & kWantsArrows) != 0) return FALSE;
             if (modifiers != 0) return FALSE;
-            dialog->SendSimple(ActionKind::PressArrow, event->keyval == GDK_KEY_Up || event->keyval == GDK_KEY_Left ||
-                                                           event->keyval == GDK_KEY_KP_Up || event->keyval == GDK_KEY_KP_Left);
-            dialog->HoldKeys();
+            dialog->HoldKeys(dialog->SendSimple(ActionKind::PressArrow, event->keyval == GDK_KEY_Up || event->keyval == GDK_KEY_Left ||
+                                                                            event->keyval == GDK_KEY_KP_Up ||
+                                                                            event->keyval == GDK_KEY_KP_Left));
             return TRUE;
         default:
             break;
@@ -287,8 +303,7 @@ struct Signals {
         bool alt = modifiers == GDK_MOD1_MASK || modifiers == (GDK_MOD1_MASK | GDK_SHIFT_MASK);
         bool onButton = modifiers == 0 && focused != nullptr && IsButtonKind(focused->kind);
         if (!alt && !onButton) return FALSE;
-        dialog->SendSimple(ActionKind::PressMnemonic, false, key);
-        dialog->HoldKeys();
+        dialog->HoldKeys(dialog->SendSimple(ActionKind::PressMnemonic, false, key));
         return TRUE;
     }
 
@@ -326,13 +341,6 @@ struct Signals {
         dialog->SetBusy(dialog->busy_);
     }
 
-    static gboolean HoldExpired(gpointer data) {
-        auto* dialog = static_cast<DialogWindow*>(data);
-        dialog->holdTimeout_ = 0;
-        dialog->ReleaseKeys();
-        return G_SOURCE_REMOVE;
-    }
-
     static gboolean Resync(gpointer data) {
         auto* dialog = static_cast<DialogWindow*>(data);
         dialog->resync_ = 0;
@@ -352,6 +360,9 @@ DialogWindow::DialogWindow(const DialogModel& model, BaseUnits base, ActionSink 
     g_signal_connect(window_, "key-press-event", G_CALLBACK(&Signals::KeyPressed), this);
     g_signal_connect(window_, "delete-event", G_CALLBACK(&Signals::CloseAsked), this);
     g_signal_connect(window_, "set-focus", G_CALLBACK(&Signals::FocusMoved), this);
+    g_signal_connect_after(window_, "set-focus", G_CALLBACK(&Signals::ComboFocus), this);
+    // A dialog to a screen reader, not an application's main window.
+    atk_object_set_role(Accessible(GTK_WIDGET(window_)), ATK_ROLE_DIALOG);
     g_signal_connect_after(window_, "draw", G_CALLBACK(&Signals::Drawn), this);
     g_signal_connect(window_, "realize", G_CALLBACK(&Signals::Realized), this);
     gtk_window_set_mnemonics_visible(window_, TRUE);
@@ -361,12 +372,11 @@ DialogWindow::DialogWindow(const DialogModel& model, BaseUnits base, ActionSink 
 
 DialogWindow::~DialogWindow() {
     if (resync_ != 0) g_source_remove(resync_);
-    if (holdTimeout_ != 0) g_source_remove(holdTimeout_);
     for (GdkEvent* event : heldKeys_) gdk_event_free(event);
     g_idle_remove_by_data(this);
     SyncScope scope(syncing_);
     for (auto& control : controls_) {
-        if (control->sentinel != nullptr) {
+        if (control->ownsSentinel) {
             gtk_widget_destroy(control->sentinel);
             g_object_unref(control->sentinel);
         }
@@ -376,35 +386,32 @@ DialogWindow::~DialogWindow() {
     gtk_widget_destroy(GTK_WIDGET(window_));
 }
 
-void DialogWindow::Send(Action action) {
+std::uint32_t DialogWindow::Send(Action action) {
     action.dialog = model_.handle;
-    if (sink_) sink_(action);
+    return sink_ ? sink_(std::move(action)) : 0;
 }
 
-void DialogWindow::SendSimple(ActionKind kind, bool backwards, std::uint8_t key) {
+std::uint32_t DialogWindow::SendSimple(ActionKind kind, bool backwards, std::uint8_t key) {
     Action action;
     action.kind = kind;
     action.backwards = backwards;
     action.key = key;
-    Send(std::move(action));
+    return Send(std::move(action));
 }
 
-// A key whose action changes nothing the user sees brings no view: the keys held behind it go
-// on after this long.
-constexpr guint kLongestHoldMs = 250;
-
-void DialogWindow::HoldKeys() {
+void DialogWindow::HoldKeys(std::uint32_t until) {
+    // Nothing went out (the host is gone): there is nothing to wait for.
+    if (until == 0) return;
     holding_ = true;
-    if (holdTimeout_ != 0) g_source_remove(holdTimeout_);
-    holdTimeout_ = g_timeout_add(kLongestHoldMs, &Signals::HoldExpired, this);
+    holdUntil_ = until;
+}
+
+void DialogWindow::Applied(std::uint32_t sequence) {
+    if (holding_ && sequence >= holdUntil_) ReleaseKeys();
 }
 
 void DialogWindow::ReleaseKeys() {
     holding_ = false;
-    if (holdTimeout_ != 0) {
-        g_source_remove(holdTimeout_);
-        holdTimeout_ = 0;
-    }
     // Each key as if it came now; one that moves the focus holds the rest again.
     while (!heldKeys_.empty() && !holding_) {
         GdkEvent* event = heldKeys_.front();
@@ -457,13 +464,14 @@ void DialogWindow::Build() {
     SyncScope scope(syncing_);
     if (fixed_ != nullptr) {
         for (auto& control : controls_) {
-            if (control->sentinel != nullptr) {
+            if (control->ownsSentinel) {
                 gtk_widget_destroy(control->sentinel);
                 g_object_unref(control->sentinel);
             }
             if (control->store != nullptr) g_object_unref(control->store);
         }
         controls_.clear();
+        focusedCombo_ = nullptr;
         gtk_widget_destroy(fixed_);
     }
     fixed_ = gtk_fixed_new();
@@ -518,11 +526,8 @@ void DialogWindow::Build() {
             control->focusTarget = widget;
             break;
         case ControlKind::RadioButton:
+            // Joined to its group, with the group's partner, once every control is made.
             widget = gtk_radio_button_new_with_mnemonic(nullptr, GtkMnemonicLabel(model.text).c_str());
-            // Each radio button's check is the host's; its partner is checked while it is not.
-            control->sentinel = gtk_radio_button_new_from_widget(GTK_RADIO_BUTTON(widget));
-            g_object_ref_sink(control->sentinel);
-            gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(control->sentinel), TRUE);
             g_signal_connect(widget, "clicked", G_CALLBACK(&Signals::ButtonClicked), control.get());
             control->focusTarget = widget;
             break;
@@ -552,7 +557,7 @@ void DialogWindow::Build() {
             break;
         }
         case ControlKind::ComboBox: {
-            widget = gtk_combo_box_text_new();
+            widget = NewAccessibleComboBoxText();
             for (const std::string& entry : model.entries) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(widget), entry.c_str());
             control->entries = model.entries;
             gtk_combo_box_set_active(GTK_COMBO_BOX(widget), model.currentSelection);
@@ -596,25 +601,78 @@ void DialogWindow::Build() {
         controls_[i] = std::move(control);
     }
 
-    // Each box is named for a screen reader by the label that stands before it, and that
-    // label's mnemonic points at it (the key itself is the host's).
-    for (std::size_t i = 0; i < model_.controls.size(); ++i) {
-        ControlWidget& control = *controls_[i];
-        if (control.focusTarget == nullptr) continue;
-        int label = LabelFor(model_, static_cast<int>(i));
-        if (label >= 0) {
-            atk_object_set_name(Accessible(control.focusTarget), PlainLabel(model_.controls[label].text).c_str());
-            if (labels[label] != nullptr) gtk_label_set_mnemonic_widget(GTK_LABEL(labels[label]), control.focusTarget);
-        } else if (IsButtonKind(control.kind)) {
-            atk_object_set_name(Accessible(control.focusTarget), PlainLabel(model_.controls[i].text).c_str());
-        }
-    }
+    GroupRadioButtons();
+    DescribeForScreenReaders(labels);
 
     clientWidth_ = right;
     clientHeight_ = bottom;
     gtk_widget_set_size_request(fixed_, clientWidth_, clientHeight_);
     gtk_widget_show_all(fixed_);
     Sync();
+}
+
+void DialogWindow::GroupRadioButtons() {
+    ControlWidget* first = nullptr;  // the group's first radio button
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        ControlWidget& control = *controls_[i];
+        if (control.kind != ControlKind::RadioButton) {
+            first = nullptr;
+            continue;
+        }
+        if (first == nullptr || model_.controls[i].groupStart) {
+            // Each radio button's check is the host's; the partner is checked while none is.
+            first = &control;
+            control.sentinel = gtk_radio_button_new_from_widget(GTK_RADIO_BUTTON(control.outer));
+            g_object_ref_sink(control.sentinel);
+            control.ownsSentinel = true;
+            gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(control.sentinel), TRUE);
+            continue;
+        }
+        gtk_radio_button_join_group(GTK_RADIO_BUTTON(control.outer), GTK_RADIO_BUTTON(first->outer));
+        control.sentinel = first->sentinel;
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(control.sentinel), TRUE);
+    }
+}
+
+void DialogWindow::DescribeForScreenReaders(const std::vector<GtkWidget*>& labels) {
+    for (std::size_t i = 0; i < model_.controls.size(); ++i) {
+        ControlWidget& control = *controls_[i];
+        const ControlModel& model = model_.controls[i];
+        // Each control belongs to the group box around it.
+        int group = GroupBoxOf(model_, static_cast<int>(i));
+        if (group >= 0) {
+            AtkObject* frame = Accessible(controls_[group]->outer);
+            AtkObject* member = Accessible(control.focusTarget != nullptr ? control.focusTarget : control.outer);
+            atk_object_add_relationship(member, ATK_RELATION_NODE_CHILD_OF, frame);
+            atk_object_add_relationship(frame, ATK_RELATION_NODE_PARENT_OF, member);
+        }
+        if (control.focusTarget == nullptr) continue;
+        // Each box is named by the label that stands before it, and that label's mnemonic
+        // points at it (the key itself is the host's).
+        int label = LabelFor(model_, static_cast<int>(i));
+        AtkObject* accessible = Accessible(control.focusTarget);
+        if (label >= 0) {
+            atk_object_set_name(accessible, PlainLabel(model_.controls[label].text).c_str());
+            if (labels[label] != nullptr) {
+                gtk_label_set_mnemonic_widget(GTK_LABEL(labels[label]), control.focusTarget);
+                atk_object_add_relationship(accessible, ATK_RELATION_LABELLED_BY, Accessible(labels[label]));
+            }
+        } else if (IsButtonKind(control.kind)) {
+            std::string name = PlainLabel(model.text);
+            // A button without a word ("...") is named for what it does to the box before it.
+            bool wordless = std::none_of(name.begin(), name.end(), [](char c) { return g_ascii_isalnum(c) || (c & 0x80) != 0; });
+            int box = wordless ? BoxBefore(model_, static_cast<int>(i)) : -1;
+            if (wordless) {
+                int boxLabel = box >= 0 ? LabelFor(model_, box) : -1;
+                std::string what = boxLabel >= 0 ? PlainLabel(model_.controls[boxLabel].text) : std::string();
+                while (!what.empty() && (what.back() == ':' || what.back() == ' ')) what.pop_back();
+                name = what.empty() ? "Browse" : "Browse for " + what;
+                atk_object_set_description(accessible, PlainLabel(model.text).c_str());
+                if (box >= 0) atk_object_add_relationship(accessible, ATK_RELATION_CONTROLLER_FOR, Accessible(controls_[box]->focusTarget));
+            }
+            atk_object_set_name(accessible, name.c_str());
+        }
+    }
 }
 
 void DialogWindow::Update(const DialogModel& model) {
@@ -625,7 +683,6 @@ void DialogWindow::Update(const DialogModel& model) {
     } else {
         Sync();
     }
-    if (holding_) ReleaseKeys();
 }
 
 void DialogWindow::Sync() {

@@ -16,7 +16,8 @@
 
 namespace desktop {
 
-using ActionSink = std::function<void(const talwin::wire::Action&)>;
+// Sends the action on and gives back the sequence number it went out with.
+using ActionSink = std::function<std::uint32_t(talwin::wire::Action)>;
 
 class DialogWindow {
 public:
@@ -36,6 +37,8 @@ public:
     void Update(const DialogModel& model);
     // The watch cursor over the whole window while the host works.
     void SetBusy(bool busy);
+    // The host has carried out the actions up to `sequence`: keys held behind one of them go on.
+    void Applied(std::uint32_t sequence);
     // Called once, when the window's first frame has been drawn and reached the display.
     void OnFirstFrame(std::function<void()> drawn) { firstFrame_ = std::move(drawn); }
 
@@ -44,18 +47,25 @@ public:
 private:
     friend struct Signals;
     void Build();
+    // Radio buttons of one template group share one GTK group (and one hidden partner, checked
+    // while none of them is), so that a screen reader hears them as one group.
+    void GroupRadioButtons();
+    // Names and relations for a screen reader beyond what GTK gives.
+    void DescribeForScreenReaders(const std::vector<GtkWidget*>& labels);
     void Sync();
     void SyncControl(ControlWidget& widget, const ControlModel& model);
     void SyncFocus();
     void ScheduleResync();
-    void Send(talwin::wire::Action action);
-    void SendSimple(talwin::wire::ActionKind kind, bool backwards = false, std::uint8_t key = 0);
+    std::uint32_t Send(talwin::wire::Action action);
+    std::uint32_t SendSimple(talwin::wire::ActionKind kind, bool backwards = false, std::uint8_t key = 0);
     const ControlModel* FocusedModel() const;
     ControlWidget* ControlOf(GtkWidget* widget);
     bool SameShape(const DialogModel& model) const;
-    // Keys typed after one that moves the focus wait for the host's next view, so that they
-    // reach the control the host gave the focus to, as typing ahead does on the home system.
-    void HoldKeys();
+    // Keys typed after one that moves the focus wait until the host has carried out that key's
+    // action and sent the view it brought, so that they reach the control the host gave the
+    // focus to, as typing ahead does on the home system. Views that answer earlier actions (the
+    // text typed before the key) release nothing, nor does time: only the host's word does.
+    void HoldKeys(std::uint32_t until);
     void ReleaseKeys();
 
     DialogModel model_;
@@ -71,9 +81,10 @@ private:
     bool drawn_ = false;
     guint resync_ = 0;
     std::function<void()> firstFrame_;
+    GtkWidget* focusedCombo_ = nullptr;  // the drop-down list a screen reader was told has the focus
     std::deque<GdkEvent*> heldKeys_;
     bool holding_ = false;
-    guint holdTimeout_ = 0;
+    std::uint32_t holdUntil_ = 0;
 };
 
 }  // namespace desktop

@@ -1,5 +1,7 @@
 #include "help_window.h"
 
+#include "screen_fit.h"
+
 #include <algorithm>
 #include <string>
 
@@ -9,6 +11,7 @@ void HelpWindow::Destroyed(GtkWidget*, gpointer data) {
     auto* self = static_cast<HelpWindow*>(data);
     self->window_ = nullptr;
     self->buffer_ = nullptr;
+    self->view_ = nullptr;
     if (self->closed_) self->closed_();
 }
 
@@ -41,6 +44,7 @@ void HelpWindow::Show(GtkWindow* beside, std::string_view title, std::string_vie
         gtk_text_view_set_right_margin(GTK_TEXT_VIEW(view), 8);
         gtk_text_view_set_top_margin(GTK_TEXT_VIEW(view), 6);
         buffer_ = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+        view_ = view;
         gtk_text_buffer_create_tag(buffer_, "title", "weight", PANGO_WEIGHT_BOLD, "scale", PANGO_SCALE_LARGE, nullptr);
         gtk_text_buffer_create_tag(buffer_, "keys", "style", PANGO_STYLE_ITALIC, nullptr);
         gtk_container_add(GTK_CONTAINER(scroller), view);
@@ -51,6 +55,7 @@ void HelpWindow::Show(GtkWindow* beside, std::string_view title, std::string_vie
         gtk_box_pack_start(GTK_BOX(layout), close, FALSE, FALSE, 0);
         gtk_container_add(GTK_CONTAINER(window_), layout);
         g_signal_connect(window_, "destroy", G_CALLBACK(&Destroyed), this);
+        KeepWholeOnScreen(window_);
         g_signal_connect(window_, "key-press-event", G_CALLBACK(&KeyPressed), this);
         // A group of its own, so that the modal dialogs beside it leave it working.
         GtkWindowGroup* group = gtk_window_group_new();
@@ -60,20 +65,29 @@ void HelpWindow::Show(GtkWindow* beside, std::string_view title, std::string_vie
     std::string caption = "Help";
     if (!title.empty()) caption = std::string(title) + " - Help";
     gtk_window_set_title(window_, caption.c_str());
+    // The text is named for a screen reader by the topic it shows.
+    atk_object_set_name(gtk_widget_get_accessible(view_), caption.c_str());
     if (beside != nullptr && !gtk_widget_get_visible(GTK_WIDGET(window_))) {
         gtk_window_set_position(window_, GTK_WIN_POS_NONE);
-        // Beside the dialog where the screen has room (right, else left), else at the screen's
-        // right edge; above the dialogs, which are kept above everything else.
+        // Beside the dialog where the screen has room (right, else left); where it has none,
+        // against the screen's left edge over the dialog's left part, never over the buttons
+        // at its right. Above the dialogs, which are kept above everything else.
         int x = 0, y = 0, width = 0, height = 0, ownWidth = 0, ownHeight = 0;
         gtk_window_get_position(beside, &x, &y);
         gtk_window_get_size(beside, &width, &height);
         gtk_window_get_default_size(window_, &ownWidth, &ownHeight);
+        FrameExtents frame = FrameOf(beside);
+        width += frame.left + frame.right;
         GdkRectangle area{0, 0, x + width + 16 + ownWidth, y + ownHeight};
         GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(beside));
         if (GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, x, y)) gdk_monitor_get_workarea(monitor, &area);
+        // The help window's own frame, as the dialog's (its own is not known before it shows).
+        int ownFrameWidth = ownWidth + frame.left + frame.right;
+        int ownFrameHeight = ownHeight + frame.top + frame.bottom;
         int left = x + width + 16;
-        if (left + ownWidth > area.x + area.width) left = x - 16 - ownWidth >= area.x ? x - 16 - ownWidth : area.x + area.width - ownWidth;
-        gtk_window_move(window_, std::max(area.x, left), std::max(area.y, y));
+        if (left + ownFrameWidth > area.x + area.width) left = x - 16 - ownFrameWidth >= area.x ? x - 16 - ownFrameWidth : area.x;
+        int top = std::min(y, area.y + area.height - ownFrameHeight);
+        gtk_window_move(window_, std::max(area.x, left), std::max(area.y, top));
     }
 
     gtk_text_buffer_set_text(buffer_, "", 0);
@@ -105,6 +119,7 @@ void HelpWindow::Close() {
     gtk_widget_destroy(GTK_WIDGET(window_));
     window_ = nullptr;
     buffer_ = nullptr;
+    view_ = nullptr;
 }
 
 }  // namespace desktop

@@ -29,6 +29,7 @@ private:
     std::function<void()> closed_;
     GtkWindow* window_ = nullptr;
     GtkTextBuffer* buffer_ = nullptr;
+    GtkWidget* view_ = nullptr;  // the topic's text
 };
 
 }  // namespace desktop

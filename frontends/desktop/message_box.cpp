@@ -1,5 +1,7 @@
 #include "message_box.h"
 
+#include "screen_fit.h"
+
 #include <array>
 #include <string>
 #include <utility>
@@ -122,6 +124,7 @@ void ShowMessageBox(GtkWindow* parent, std::string_view text, std::string_view c
     g_signal_connect_data(box, "response", G_CALLBACK(&Responded), pending,
                           [](gpointer data, GClosure*) { delete static_cast<PendingBox*>(data); }, GConnectFlags{});
     g_signal_connect(box, "delete-event", G_CALLBACK(&KeepOpen), nullptr);
+    KeepWholeOnScreen(GTK_WINDOW(box));
     gtk_widget_show_all(box);
 }
 

@@ -38,6 +38,11 @@ std::string PlainLabel(std::string_view text) {
         }
         plain += text[i];
     }
+    // The blanks a template pads a label with are no part of its name.
+    std::size_t first = plain.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    plain.erase(plain.find_last_not_of(" \t") + 1);
+    plain.erase(0, first);
     return plain;
 }
 

@@ -10,7 +10,8 @@ namespace desktop {
 // text is doubled so that GTK shows it as it stands.
 std::string GtkMnemonicLabel(std::string_view text);
 
-// The text as a person reads it: every mnemonic "&" removed, "&&" left as one "&".
+// The text as a person reads it: every mnemonic "&" removed, "&&" left as one "&", no blanks
+// around it.
 std::string PlainLabel(std::string_view text);
 
 // The mnemonic letter of the text, lower-cased ASCII, or 0 when it has none.

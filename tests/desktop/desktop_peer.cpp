@@ -15,7 +15,8 @@ namespace desktoptest {
 
 std::string DesktopProgram() { return TALSETUP_DESKTOP_PROGRAM; }
 
-DesktopPeer::DesktopPeer(const std::string& program, const char* display) {
+DesktopPeer::DesktopPeer(const std::string& program, const char* display, const std::vector<std::string>& environment,
+                         const std::string& errors) {
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
     pid_ = ::fork();
@@ -33,6 +34,14 @@ DesktopPeer::DesktopPeer(const std::string& program, const char* display) {
         ::setenv("GTK_USE_PORTAL", "0", 1);
         // Settings the chooser writes stay in the process: there is no session bus to keep them.
         ::setenv("GSETTINGS_BACKEND", "memory", 1);
+        for (const std::string& setting : environment) {
+            auto equals = setting.find('=');
+            if (equals != std::string::npos) ::setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+        }
+        if (!errors.empty()) {
+            int file = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (file >= 0) ::dup2(file, 2);
+        }
         ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }

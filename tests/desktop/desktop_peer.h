@@ -19,8 +19,10 @@ using namespace std::chrono_literals;
 
 class DesktopPeer {
 public:
-    // Starts `program` on `display`; with a null `display` DISPLAY is left unset.
-    DesktopPeer(const std::string& program, const char* display);
+    // Starts `program` on `display`; with a null `display` DISPLAY is left unset. `environment`
+    // is set on top ("NAME=value"), and the program's standard error goes to `errors` where given.
+    DesktopPeer(const std::string& program, const char* display, const std::vector<std::string>& environment = {},
+                const std::string& errors = {});
     // Kills the program where it still runs.
     ~DesktopPeer();
     DesktopPeer(const DesktopPeer&) = delete;

@@ -1,6 +1,7 @@
 // The desktop program alone, as the host sees it: the test plays the host over the socket and a
 // person through XTEST on a virtual display of its own.
 #include "desktop_peer.h"
+#include "weston_display.h"
 #include "x_input.h"
 #include "xvfb_display.h"
 
@@ -41,6 +42,26 @@ wire::Control MakeControl(std::uint64_t handle, wire::ControlKind kind, std::str
     control.units = units;
     control.tabStop = kind != wire::ControlKind::Static;
     return control;
+}
+
+// A dialog over the probe dialog, as Options is over DSN Setup.
+wire::Dialog NestedDialog() {
+    wire::Dialog dialog;
+    dialog.handle = kDialog + 0x80;
+    dialog.owner = kDialog;
+    dialog.title = "Nested probe";
+    dialog.cells = {14, 8, 44, 16};
+    dialog.client = {14, 9, 44, 16};
+    dialog.focus = kDialog + 0x81;
+    dialog.enterButton = kDialog + 0x81;
+    wire::Control ok;
+    ok.handle = kDialog + 0x81;
+    ok.kind = wire::ControlKind::DefaultPushButton;
+    ok.text = "OK";
+    ok.units = {10, 10, 60, 24};
+    ok.tabStop = true;
+    dialog.controls.push_back(ok);
+    return dialog;
 }
 
 // A dialog with one control of each kind the templates use.
@@ -151,6 +172,7 @@ TEST_F(DesktopProgramTest, DialogKeysGoToTheHostAsActions) {
         EXPECT_EQ(action->dialog, kDialog);
         EXPECT_EQ(action->backwards, row.backwards);
         EXPECT_EQ(action->key, row.key);
+        peer_->Send(wire::Applied{action->sequence});
     }
 
     // With the focus on a check box, which leaves the arrows to the dialog, they move the focus.
@@ -165,11 +187,13 @@ TEST_F(DesktopProgramTest, DialogKeysGoToTheHostAsActions) {
     ASSERT_TRUE(down.has_value());
     EXPECT_EQ(down->kind, wire::ActionKind::PressArrow);
     EXPECT_FALSE(down->backwards);
+    peer_->Send(wire::Applied{down->sequence});
     input_->Key(XK_Up);
     auto up = NextAction(true);
     ASSERT_TRUE(up.has_value());
     EXPECT_EQ(up->kind, wire::ActionKind::PressArrow);
     EXPECT_TRUE(up->backwards);
+    peer_->Send(wire::Applied{up->sequence});
     // A plain letter on a button is its mnemonic, as Alt+letter is.
     input_->Key(XK_i);
     auto letter = NextAction(true);
@@ -218,14 +242,64 @@ TEST_F(DesktopProgramTest, KeysTypedAheadReachTheControlTheHostFocuses) {
     auto tab = NextAction(true);
     ASSERT_TRUE(tab.has_value());
     EXPECT_EQ(tab->kind, wire::ActionKind::PressTab);
-    // The host takes its time, then moves the focus to the edit box.
+    // The host takes its time, then moves the focus to the edit box and says it is done.
     std::this_thread::sleep_for(100ms);
     peer_->Send(ProbeDialog());
+    peer_->Send(wire::Applied{tab->sequence});
     auto typed = NextAction(true);
     ASSERT_TRUE(typed.has_value());
     EXPECT_EQ(typed->kind, wire::ActionKind::EditText);
     EXPECT_EQ(typed->control, kEdit);
     EXPECT_EQ(typed->text, "a");
+}
+
+// Text, then a mnemonic, then a letter, all at full speed, while the host answers each action
+// in turn: the views that answer the text (the focus still in the edit box) release nothing,
+// and the letter is weighed only against the view the mnemonic brought (the focus on the check
+// box, where a letter is a mnemonic too). Released on the first view, it would be typed into
+// the edit box.
+TEST_F(DesktopProgramTest, KeysTypedAfterTextWaitForTheViewOfTheKeyBeforeThem) {
+    ShowProbe();
+    input_->Type("ab");
+    input_->Key(XK_i, {XK_Alt_L});
+    input_->Key(XK_o);
+    std::uint32_t previous = 0;
+    std::vector<wire::Action> seen;
+    while (auto action = NextAction(true)) {
+        EXPECT_GT(action->sequence, previous) << "actions are numbered in the order they happened";
+        previous = action->sequence;
+        seen.push_back(*action);
+        wire::Dialog view = ProbeDialog();
+        if (action->kind == wire::ActionKind::EditText) view.controls[0].text = action->text;
+        if (action->kind == wire::ActionKind::EditText) view.controls[0].focused = true;
+        if (action->kind == wire::ActionKind::PressMnemonic) {
+            view.controls[0].text = "ab";
+            view.focus = kCheck;
+            view.controls[0].focused = false;
+            view.controls[2].focused = true;
+        }
+        peer_->Send(view);
+        peer_->Send(wire::Applied{action->sequence});
+        if (seen.size() == 4) break;
+    }
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].text, "a");
+    EXPECT_EQ(seen[1].text, "ab");
+    EXPECT_EQ(seen[2].kind, wire::ActionKind::PressMnemonic);
+    EXPECT_EQ(seen[2].key, 'i');
+    EXPECT_EQ(seen[3].kind, wire::ActionKind::PressMnemonic) << "the letter reached the edit box: " << seen[3].text;
+    EXPECT_EQ(seen[3].key, 'o');
+}
+
+// A nested dialog belongs to the dialog it stands over, for the window manager too.
+TEST_F(DesktopProgramTest, ANestedDialogIsTransientForItsOwner) {
+    auto owner = ShowProbe();
+    peer_->Send(NestedDialog());
+    auto first = peer_->ReceiveOf<wire::FirstFrame>();
+    ASSERT_TRUE(first.has_value());
+    auto nested = input_->WaitForWindow("Nested probe");
+    ASSERT_TRUE(nested.has_value());
+    EXPECT_EQ(input_->TransientFor(*nested), owner.id);
 }
 
 // Each change of an edit box sends its whole text; its limit counts bytes and stops typing.
@@ -240,7 +314,12 @@ TEST_F(DesktopProgramTest, TypingSendsTheWholeTextUpToTheLimit) {
     EXPECT_EQ(first->text, "a");
     EXPECT_EQ(second->text, "ab");
 
-    input_->Type("cdefghijk");
+    input_->WatchBells();
+    input_->Type("cdefgh");
+    EXPECT_FALSE(input_->WaitForBell(0.3)) << "a bell while the box had room";
+    input_->Type("ijk");
+    // The box stops with the bell, as a box that reports it is full does.
+    EXPECT_TRUE(input_->WaitForBell()) << "no bell when the box was full";
     std::string last;
     while (auto action = peer_->ReceiveOf<wire::Action>(1500ms)) {
         if (action->kind == wire::ActionKind::EditText) last = action->text;
@@ -547,6 +626,55 @@ TEST_F(DesktopProgramTest, TheProgramEndsWithItsHost) {
     ::close(pair[0]);
     ::close(pids[0]);
     ::close(pids[1]);
+}
+
+// Under a Wayland compositor the program's nested dialog names its parent (xdg_toplevel's
+// set_parent), so that the compositor opens it over that dialog; the requests are read from
+// the client library's own log of what it sent.
+TEST(DesktopOnWayland, ANestedDialogIsAttachedToItsParent) {
+    if (DesktopProgram().empty()) GTEST_SKIP() << "talsetup-desktop was not built";
+    if (!WestonDisplay::Installed()) GTEST_SKIP() << "weston is not installed (Debian's weston package)";
+    WestonDisplay weston;
+    ASSERT_TRUE(weston.Running()) << weston.Problem();
+    const std::string log = weston.RuntimeFolder() + "/program.log";
+    DesktopPeer peer(DesktopProgram(), nullptr,
+                     {"WAYLAND_DISPLAY=" + weston.Socket(), "XDG_RUNTIME_DIR=" + weston.RuntimeFolder(), "GDK_BACKEND=wayland",
+                      "WAYLAND_DEBUG=client"},
+                     log);
+    ASSERT_GT(peer.Pid(), 0);
+    ASSERT_TRUE(peer.Greet(static_cast<std::int32_t>(::getpid())).has_value()) << "no Ready on Wayland";
+    peer.Send(ProbeDialog());
+    ASSERT_TRUE(peer.ReceiveOf<wire::FirstFrame>().has_value());
+    peer.Send(NestedDialog());
+    auto nested = peer.ReceiveOf<wire::FirstFrame>();
+    ASSERT_TRUE(nested.has_value());
+    EXPECT_EQ(nested->dialog, NestedDialog().handle);
+
+    // "xdg_toplevel@N.set_title("...")" names each toplevel; "xdg_toplevel@N.set_parent(xdg_toplevel@M)" attaches it.
+    std::ifstream in(log);
+    std::string line, owner, child, parentOfChild;
+    auto object = [](const std::string& text, std::size_t at) {
+        std::size_t end = text.find_first_of(".)", at);
+        return text.substr(at, end - at);
+    };
+    while (std::getline(in, line)) {
+        auto at = line.find("-> xdg_toplevel@");
+        if (at == std::string::npos) continue;
+        std::string id = object(line, at + 3);
+        if (line.find(".set_title(\"Probe dialog\")") != std::string::npos) owner = id;
+        if (line.find(".set_title(\"Nested probe\")") != std::string::npos) child = id;
+        auto parent = line.find(".set_parent(xdg_toplevel@");
+        if (parent != std::string::npos && !child.empty() && id == child) parentOfChild = object(line, parent + 12);
+        if (parent != std::string::npos && child.empty()) parentOfChild = id + ">" + object(line, parent + 12);
+    }
+    ASSERT_FALSE(owner.empty()) << "no toplevel titled Probe dialog in " << log;
+    ASSERT_FALSE(child.empty()) << "no toplevel titled Nested probe";
+    if (parentOfChild.find('>') != std::string::npos) {
+        // The parent was set before the title: the toplevel before '>' must be the nested one.
+        EXPECT_EQ(parentOfChild, child + ">" + owner);
+    } else {
+        EXPECT_EQ(parentOfChild, owner);
+    }
 }
 
 }  // namespace

@@ -81,6 +81,28 @@ TEST(DesktopLayout, EachBoxIsNamedByTheLabelBeforeItAboveItOrTheGroupAroundIt) {
     }
 }
 
+// What a screen reader is told a control belongs to: the group box around it, and for a button
+// without words (a browse button) the box it stands after.
+TEST(DesktopLayout, GroupBoxesAndTheBoxABrowseButtonFills) {
+    using K = ControlKind;
+    DialogModel add;
+    add.controls = {Control(K::Edit, "", {10, 20, 163, 32}), Control(K::PushButton, "OK", {34, 44, 84, 58}),
+                    Control(K::PushButton, "...", {163, 20, 176, 32}), Control(K::Static, "Data &File Location:", {10, 10, 75, 18})};
+    EXPECT_EQ(BoxBefore(add, 2), 0);
+    EXPECT_EQ(BoxBefore(add, 1), -1);  // below the box, not after it
+    EXPECT_EQ(GroupBoxOf(add, 0), -1);
+
+    DialogModel options;
+    options.controls = {Control(K::GroupBox, "Outer", {0, 0, 300, 200}), Control(K::GroupBox, "DSN Open Mode", {10, 10, 150, 80}),
+                        Control(K::RadioButton, "&Normal", {20, 20, 100, 30}), Control(K::CheckBox, "&Translate", {10, 120, 100, 130}),
+                        // A drop-down list whose open list reaches below the frame.
+                        Control(K::ComboBox, "", {20, 60, 100, 115})};
+    EXPECT_EQ(GroupBoxOf(options, 2), 1);  // the innermost
+    EXPECT_EQ(GroupBoxOf(options, 3), 0);
+    EXPECT_EQ(GroupBoxOf(options, 1), -1);  // a group box belongs to no other
+    EXPECT_EQ(GroupBoxOf(options, 4), 1);
+}
+
 TEST(DesktopLayout, MnemonicsInGtksFormAndAsAPersonReadsThem) {
     struct Case {
         const char* text;
@@ -90,12 +112,13 @@ TEST(DesktopLayout, MnemonicsInGtksFormAndAsAPersonReadsThem) {
     };
     const std::vector<Case> cases = {
         {"&Options...", "_Options...", "Options...", 'o'},
-        {"Data &Source Name: ", "Data _Source Name: ", "Data Source Name: ", 's'},
+        {"Data &Source Name: ", "Data _Source Name: ", "Data Source Name:", 's'},
         {"Use OEM/ANSI &Conversion", "Use OEM/ANSI _Conversion", "Use OEM/ANSI Conversion", 'c'},
         {"Salt && &Pepper", "Salt & _Pepper", "Salt & Pepper", 'p'},
         {"snake_case &x", "snake__case _x", "snake_case x", 'x'},
         {"OK", "OK", "OK", 0},
-        {"trailing &", "trailing ", "trailing ", 0},
+        {"trailing &", "trailing ", "trailing", 0},
+        {"  ", "  ", "", 0},
         {"&Ärger", "_Ärger", "Ärger", 0},
     };
     for (const Case& row : cases) {

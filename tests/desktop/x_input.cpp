@@ -125,4 +125,32 @@ void XInput::Focus(const ScreenWindow& window) {
     Settle(display_);
 }
 
+void XInput::WatchBells() {
+    if (display_ == nullptr) return;
+    int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (!XkbQueryExtension(display_, &opcode, &xkbEvent_, &error, &major, &minor)) return;
+    XkbSelectEvents(display_, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+    XSync(display_, False);
+}
+
+bool XInput::WaitForBell(double seconds) {
+    if (display_ == nullptr || xkbEvent_ < 0) return false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type == xkbEvent_ && reinterpret_cast<XkbAnyEvent*>(&event)->xkb_type == XkbBellNotify) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+unsigned long XInput::TransientFor(const ScreenWindow& window) {
+    Window parent = 0;
+    if (display_ == nullptr || XGetTransientForHint(display_, window.id, &parent) == 0) return 0;
+    return parent;
+}
+
 }  // namespace desktoptest

@@ -34,12 +34,19 @@ public:
     std::optional<ScreenWindow> WaitForWindow(std::string_view title, double seconds = 10);
     // True once no viewable window has this title; waits up to `seconds`.
     bool WaitForNoWindow(std::string_view title, double seconds = 10);
+    // From now on the display's bells are counted (XKB's bell notifications).
+    void WatchBells();
+    // True once a bell has rung since WatchBells or the last bell counted; waits up to `seconds`.
+    bool WaitForBell(double seconds = 5);
+    // The window `window` says it belongs to (WM_TRANSIENT_FOR), or 0.
+    unsigned long TransientFor(const ScreenWindow& window);
     // Gives the window the keyboard (there is no window manager to do it).
     void Focus(const ScreenWindow& window);
 
 private:
     std::optional<ScreenWindow> FindWindow(std::string_view title);
     _XDisplay* display_ = nullptr;
+    int xkbEvent_ = -1;
 };
 
 }  // namespace desktoptest

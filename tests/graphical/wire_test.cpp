@@ -73,6 +73,7 @@ std::vector<wire::HostMessage> HostSamples() {
         wire::HelpTopic{7, "Options", "Normal: shared.\n\nRead Only.", "Keys: Tab"},
         wire::HelpQuit{},
         wire::Cursor{32514},
+        wire::Applied{41},
         wire::Quit{},
     };
 }
@@ -81,7 +82,7 @@ std::vector<wire::ProgramMessage> ProgramSamples() {
     return {
         wire::Ready{wire::kProtocolVersion, 480, 135},
         wire::FirstFrame{7},
-        wire::Action{wire::ActionKind::EditText, 7, 8, "MyData", -1, 0, false},
+        wire::Action{wire::ActionKind::EditText, 7, 8, "MyData", -1, 0, false, 42},
         wire::Action{wire::ActionKind::Choose, 7, 8, "", 3, 0, false},
         wire::Action{wire::ActionKind::PressMnemonic, 7, 0, "", -1, 'o', false},
         wire::Action{wire::ActionKind::PressTab, 7, 0, "", -1, 0, true},
@@ -183,7 +184,8 @@ std::vector<std::uint8_t> With(std::vector<std::uint8_t> bytes, std::size_t at, 
 }
 
 TEST(Wire, ProgramMessagesThatDoNotFitAreRefused) {
-    // An action: type, kind, dialog (8), control (8), text length (4) and bytes, index, key, backwards.
+    // An action: type, kind, dialog (8), control (8), text length (4) and bytes, index, key,
+    // backwards, sequence (4).
     auto edit = PayloadOf(wire::Action{wire::ActionKind::EditText, 7, 8, "abc", -1, 0, false});
     const std::size_t textLength = 1 + 1 + 8 + 8;
     std::vector<Spoiled> cases = {
@@ -194,7 +196,7 @@ TEST(Wire, ProgramMessagesThatDoNotFitAreRefused) {
         {"a text longer than the message", With(edit, textLength, {4, 0, 0, 0})},
         {"a text length beyond the limit", With(edit, textLength, {0xFF, 0xFF, 0xFF, 0xFF})},
         {"a text with a NUL", With(edit, textLength + 4, {'a', 0, 'c'})},
-        {"a flag of 2", With(edit, edit.size() - 1, {2})},
+        {"a flag of 2", With(edit, edit.size() - 5, {2})},
         {"an action on no dialog", PayloadOf(wire::Action{wire::ActionKind::PressEnter, 0, 0, "", -1, 0, false})},
         {"a click on no control", PayloadOf(wire::Action{wire::ActionKind::Click, 7, 0, "", -1, 0, false})},
         {"a relative folder", PayloadOf(wire::FolderAnswer{1, true, "srv/data"})},

@@ -41,7 +41,7 @@ class Outcome:
 class DesktopRequest:
     """Starts desktop_host REQUEST PAIRS... in the world; `finish()` waits for its answer."""
 
-    def __init__(self, case, world, request, *pairs, env=None):
+    def __init__(self, case, world, request, *pairs, env=None, gated=False):
         self.case = case
         self.world = world
         environment = world.env(case.env)
@@ -52,8 +52,20 @@ class DesktopRequest:
             environment["ASAN_OPTIONS"] = "detect_leaks=0"
         environment.update(env or {})
         self.log_path = os.path.join(case.work, f"host-{request}.log")
-        self.process = subprocess.Popen([case.host, request, *pairs], env=environment, stdin=subprocess.DEVNULL,
+        command = [case.host, request, *pairs]
+        if gated:
+            # Its process id is known before it starts: a shell that becomes the host once
+            # `start()` is called, for a window to be made its own first.
+            command = ["/bin/sh", "-c", 'read line; exec "$0" "$@"', *command]
+        self.process = subprocess.Popen(command, env=environment,
+                                        stdin=subprocess.PIPE if gated else subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=open(self.log_path, "w"), text=True)
+
+    def start(self):
+        """A gated request begins."""
+        self.process.stdin.write("go\n")
+        self.process.stdin.close()
+        self.process.stdin = None
 
     def wait_window(self, title, seconds=user.DEFAULT_WAIT):
         """The dialog the request brought up; a request that came back without it fails the

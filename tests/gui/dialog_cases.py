@@ -5,6 +5,8 @@ row checks what the request answered and what odbc.ini and the engine's catalogu
 afterwards."""
 
 import os
+import signal
+import time
 
 import atspi_user as user
 import kestrine_dialogs as dialogs
@@ -161,6 +163,93 @@ def escape_cancels_the_setup_dialog(case):
     expect_nothing_stored(row.world, row.before)
 
 
+def mnemonic_right_after_text(case):
+    """Alt+S, a name, Alt+N and Down in one burst, as fast as the X server takes them: the name
+    goes to its box and Down to the drop-down list Alt+N reached, however far the host is behind."""
+    row = Row(case)
+    name = dialogs.edit(row.setup, "Data Source Name")
+    user.until("the focus in the name box", lambda: user.has_state(name, user.pyatspi.STATE_FOCUSED))
+    # The host as far behind as a loaded machine leaves it: stopped while the keys go in, so
+    # that every answer comes after the front end has taken in the whole burst. The pause only
+    # makes the host's answers later; nothing waits on it to pass.
+    os.kill(row.request.process.pid, signal.SIGSTOP)
+    try:
+        user.xdotool("key", "--delay", "0", "alt+s", "S", "a", "l", "e", "s", "alt+n", "Down")
+        time.sleep(0.3)
+    finally:
+        os.kill(row.request.process.pid, signal.SIGCONT)
+    combo = user.find(row.setup, dialogs.COMBO, "Database Name")
+    user.until("DEMODATA chosen", lambda: user.label_text(user.chosen(combo)) == "DEMODATA")
+    user.wait_text(name, "Sales")
+    assert user.has_state(combo, user.pyatspi.STATE_FOCUSED), user.describe(row.setup)
+    dialogs.press(row.setup, "OK")
+    expect_succeeded(row.finish())
+    expect_stored(row.world, "Sales", DBQ="DEMODATA")
+
+
+def _targets(node, relation_type):
+    return [relation.getTarget(i) for relation in node.getRelationSet() if relation.getRelationType() == relation_type
+            for i in range(relation.getNTargets())]
+
+
+def _in_group_box(node, group_name):
+    parents = _targets(node, user.pyatspi.RELATION_NODE_CHILD_OF)
+    return any(user.label_text(user.name(parent)) == group_name for parent in parents)
+
+
+def what_a_screen_reader_is_told(case):
+    """Roles, names, groups and focus as AT-SPI shows them: dialogs are dialogs, labels are
+    named as they read, Tab to the drop-down list focuses it, the open modes are one group inside
+    their group box, the browse button says what it does and the help text is named."""
+    row = Row(case)
+    setup = row.setup
+    focused = user.pyatspi.STATE_FOCUSED
+    assert user.role(setup) == "dialog", user.role(setup)
+    name = dialogs.edit(setup, "Data Source Name")
+    assert user.name(name) == "Data Source Name:", repr(user.name(name))
+    combo = user.find(setup, dialogs.COMBO, "Database Name")
+    assert user.has_state(combo, user.pyatspi.STATE_FOCUSABLE)
+    assert _in_group_box(combo, "Database"), _targets(combo, user.pyatspi.RELATION_NODE_CHILD_OF)
+    user.until("the focus in the name box", lambda: user.has_state(name, focused))
+    user.keys("Tab")
+    user.until("the focus in the description", lambda: user.has_state(dialogs.edit(setup, "Description"), focused))
+    user.keys("Tab")
+    user.until("the focus on the drop-down list", lambda: user.has_state(combo, focused))
+
+    dialogs.press(setup, "Options...")
+    options = user.wait_window(dialogs.OPTIONS)
+    assert user.role(options) == "dialog", user.role(options)
+    modes = list(dialogs.OPEN_MODES)
+    for mode in modes:
+        radio = user.find(options, dialogs.RADIO, mode)
+        members = {user.label_text(user.name(m)) for m in _targets(radio, user.pyatspi.RELATION_MEMBER_OF)}
+        assert set(modes) <= members, (mode, members)
+        assert _in_group_box(radio, "DSN Open Mode"), mode
+    dialogs.press(options, "Cancel")
+    user.wait_window_gone(dialogs.OPTIONS)
+
+    dialogs.press(setup, "Create...")
+    create = user.wait_window(dialogs.CREATE)
+    dialogs.press(create, "Add...")
+    add = user.wait_window(dialogs.ADD_LOCATION)
+    browse = user.find(add, dialogs.BUTTON, "Browse for Data File Location", seconds=5)
+    assert user.name(browse) == "Browse for Data File Location", user.describe(add)
+    dialogs.press(add, "Cancel")
+    user.wait_window_gone(dialogs.ADD_LOCATION)
+    dialogs.press(create, "Cancel")
+    user.wait_window_gone(dialogs.CREATE)
+
+    user.focus(name)
+    user.keys("F1")
+    title = f"{dialogs.SETUP} - Help"
+    help_window = user.wait_window(title)
+    user.find(help_window, "text", title)
+    user.keys("Escape")
+    user.wait_window_gone(title)
+    dialogs.press(setup, "Cancel")
+    expect_cancelled(row.finish())
+
+
 # ---- Create Database and Add data file location ----
 
 def _folder(case, name):
@@ -261,6 +350,8 @@ CASES = {
     "configure_shows_and_changes_what_is_stored": configure_shows_and_changes_what_is_stored,
     "test_connects_then_cancel_stores_nothing": test_connects_then_cancel_stores_nothing,
     "escape_cancels_the_setup_dialog": escape_cancels_the_setup_dialog,
+    "mnemonic_right_after_text": mnemonic_right_after_text,
+    "what_a_screen_reader_is_told": what_a_screen_reader_is_told,
     "create_with_a_folder_from_the_chooser": create_with_a_folder_from_the_chooser,
     "create_cancelled_at_each_step": create_cancelled_at_each_step,
     "data_file_locations_added_toggled_and_deleted": data_file_locations_added_toggled_and_deleted,

@@ -9,7 +9,7 @@ PROGRAM is the desktop host (desktop_host.cpp); LIBRARY, in a sanitizer build, t
 runtime that programs of the system need in front to load the build's libraries.
 
 TABLE is a module of this folder with CASES (name to function of a Case) and skip_reason(Case),
-None when its cases can run here. A case runs in a process of its own inside its desktop; a
+None when its cases can run here, and SCREEN (width, height) where its desktop is not 1280 by 1024. A case runs in a process of its own inside its desktop; a
 failing one leaves a screenshot and the windows' controls in the artifacts folder. After each
 case every process of its desktop must be gone. Exits 77 (skipped) when nothing could run here,
 1 when a case failed.
@@ -93,13 +93,13 @@ def run_inside(table, name, config):
     return 0
 
 
-def run_one(table, name, config):
+def run_one(table, name, config, screen=(1280, 1024)):
     """The parent's side: a fresh desktop, the case in it, then the desktop gone and checked."""
     work = tempfile.mkdtemp(prefix=f"talsetup-gui-{name}-")
     started = time.monotonic()
     status, output, leftovers = 1, "", []
     try:
-        with desktop.Desktop(os.path.join(work, "desktop")) as session:
+        with desktop.Desktop(os.path.join(work, "desktop"), *screen) as session:
             child_config = dict(config, work=os.path.join(work, "case"))
             os.makedirs(child_config["work"])
             # The case's output goes to a file: a process it left behind may hold it open, and
@@ -180,7 +180,7 @@ def main():
     names = options.case or list(module.CASES)
     counts = {"passed": 0, "failed": 0, "skipped": 0}
     for name in names:
-        status, output, seconds = run_one(options.table, name, config)
+        status, output, seconds = run_one(options.table, name, config, getattr(module, "SCREEN", (1280, 1024)))
         verdict = {0: "passed", SKIPPED: "skipped"}.get(status, "failed")
         counts[verdict] += 1
         print(f"[{verdict}] {options.table}.{name} ({seconds:.1f}s)", flush=True)

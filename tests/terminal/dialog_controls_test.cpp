@@ -62,6 +62,8 @@ TEST_F(ProbeDialog, EditBoxScrollsToItsCaretAndStopsAtItsLimit) {
     std::string row = RowWith(terminal_->Screen(), "Text:");
     EXPECT_NE(row.find("\u25C2mnopqrstuvwx ]"), std::string::npos) << row;
     EXPECT_EQ(row.find("yz"), std::string::npos) << "typing stopped at the limit: " << row;
+    // And said so with the terminal's bell.
+    EXPECT_TRUE(terminal_->WaitForBell(std::chrono::seconds(5))) << "no bell at the limit";
     terminal_->SendKeys({"Home"});
     ASSERT_TRUE(terminal_->WaitFor("[abcdefghijk")) << terminal_->Screen();
     // Typing in the middle is refused at the limit too; Enter is the dialog's OK.

@@ -77,7 +77,7 @@ TmuxTerminal::~TmuxTerminal() { Tmux({"kill-server"}); }
 std::string TmuxTerminal::Tmux(const std::vector<std::string>& arguments) const {
     std::vector<std::string> full{"tmux", "-S", socket_.string()};
     full.insert(full.end(), arguments.begin(), arguments.end());
-    return Run(full, arguments.front() == "capture-pane");
+    return Run(full, arguments.front() == "capture-pane" || arguments.front() == "display-message");
 }
 
 void TmuxTerminal::SendKeys(const std::vector<std::string>& keys) {
@@ -107,6 +107,15 @@ void TmuxTerminal::SendBytes(const std::vector<unsigned char>& bytes) {
 
 void TmuxTerminal::Resize(int columns, int rows) {
     Tmux({"resize-window", "-t", "test", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
+bool TmuxTerminal::WaitForBell(std::chrono::milliseconds patience) const {
+    auto deadline = std::chrono::steady_clock::now() + patience;
+    while (true) {
+        if (Tmux({"display-message", "-p", "-t", "test", "#{window_bell_flag}"}).rfind("1", 0) == 0) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 void TmuxTerminal::Click(int column, int row) {

@@ -40,6 +40,9 @@ public:
     bool WaitFor(const std::string& text, std::chrono::milliseconds patience = std::chrono::seconds(20)) const;
     // Waits until the screen no longer holds `text`.
     bool WaitForNo(const std::string& text, std::chrono::milliseconds patience = std::chrono::seconds(20)) const;
+    // Waits until the command has rung the terminal's bell (tmux marks a window of a session
+    // no one is attached to) or `patience` has passed.
+    bool WaitForBell(std::chrono::milliseconds patience = std::chrono::seconds(10)) const;
     // Waits for the command's "[exit N]" and returns N (-1 if it never came).
     int WaitForExit(std::chrono::milliseconds patience = std::chrono::seconds(30)) const;
 

@@ -122,6 +122,12 @@ void GraphicalFrontEnd::SendViews() {
     }
 }
 
+void GraphicalFrontEnd::SendViewsAndApplied() {
+    SendViews();
+    if (failure_ || lastApplied_ == appliedSent_) return;
+    if (Send(wire::Applied{lastApplied_})) appliedSent_ = lastApplied_;
+}
+
 std::optional<wire::ProgramMessage> GraphicalFrontEnd::Next() {
     while (!failure_) {
         auto message = channel_.Receive(std::chrono::milliseconds(-1));
@@ -133,6 +139,9 @@ std::optional<wire::ProgramMessage> GraphicalFrontEnd::Next() {
         if (std::holds_alternative<wire::FirstFrame>(*message) || std::holds_alternative<wire::HelpClosed>(*message) ||
             std::holds_alternative<wire::Ready>(*message))
             continue;
+        // Counted when it arrives, even when it is dropped (a box is up) or names nothing now:
+        // the program waits to hear that it was seen.
+        if (auto* action = std::get_if<wire::Action>(&*message)) lastApplied_ = action->sequence;
         return message;
     }
     return std::nullopt;
@@ -198,7 +207,7 @@ void GraphicalFrontEnd::DialogEnded(HWND dialog, INT_PTR result) {
 
 bool GraphicalFrontEnd::WaitForInput(HWND) {
     try {
-        SendViews();
+        SendViewsAndApplied();
         while (auto message = Next()) {
             if (auto* action = std::get_if<wire::Action>(&*message)) {
                 Apply(*action);
@@ -232,7 +241,7 @@ private:
 int GraphicalFrontEnd::ShowMessageBox(const MessageBoxRequest& request) {
     Asking asking(*this);
     try {
-        SendViews();
+        SendViewsAndApplied();
         std::uint32_t id = ++lastRequest_;
         wire::MessageBoxRequest message{id, WireId(request.owner), ToWireText(request.text), ToWireText(request.caption),
                                          request.flags};
@@ -257,7 +266,7 @@ int GraphicalFrontEnd::ShowMessageBox(const MessageBoxRequest& request) {
 FolderBrowserAnswer GraphicalFrontEnd::BrowseForFolder(const FolderBrowserRequest& request) {
     Asking asking(*this);
     try {
-        SendViews();
+        SendViewsAndApplied();
         std::uint32_t id = ++lastRequest_;
         if (Send(wire::FolderRequest{id, WireId(request.owner), ToWireText(request.title), request.flags, StartingFolder()})) {
             while (auto answer = Next()) {

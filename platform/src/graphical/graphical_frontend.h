@@ -62,6 +62,9 @@ private:
     bool Send(const wire::HostMessage& message);
     // Sends every dialog of the modal stack whose view changed since it was last sent.
     void SendViews();
+    // SendViews, then tells the program how far its actions have been carried out: before the
+    // host waits for the user or asks a question, when what the last action did is all shown.
+    void SendViewsAndApplied();
     // The next message of the program that matters here (acknowledgements are noted on the
     // way), or nullopt once the front end has failed.
     std::optional<wire::ProgramMessage> Next();
@@ -79,6 +82,8 @@ private:
     std::uint64_t shownChanges_ = 0;
     bool viewsSent_ = false;
     std::uint32_t lastRequest_ = 0;
+    std::uint32_t lastApplied_ = 0;   // the sequence of the last action carried out
+    std::uint32_t appliedSent_ = 0;   // the last one the program was told of
     int questions_ = 0;  // message boxes and folder choosers up
     bool finished_ = false;
 };

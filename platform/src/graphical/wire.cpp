@@ -19,6 +19,7 @@ enum class Type : std::uint8_t {
     HelpQuit,
     Cursor,
     Quit,
+    Applied,
     Ready = 0x81,
     FirstFrame,
     Action,
@@ -239,6 +240,10 @@ void Put(Writer& out, const Cursor& message) {
     out.I32(message.cursorId);
 }
 void Put(Writer& out, const Quit&) { out.Type(Type::Quit); }
+void Put(Writer& out, const Applied& message) {
+    out.Type(Type::Applied);
+    out.U32(message.action);
+}
 
 void Put(Writer& out, const Ready& message) {
     out.Type(Type::Ready);
@@ -259,6 +264,7 @@ void Put(Writer& out, const Action& message) {
     out.I32(message.index);
     out.U8(message.key);
     out.Flag(message.backwards);
+    out.U32(message.sequence);
 }
 void Put(Writer& out, const MessageBoxAnswer& message) {
     out.Type(Type::MessageBoxAnswer);
@@ -380,6 +386,11 @@ std::optional<HostMessage> GetHostMessage(Reader& in, Type type) {
     }
     case Type::Quit:
         return Quit{};
+    case Type::Applied: {
+        Applied message;
+        message.action = in.U32();
+        return message;
+    }
     default:
         return std::nullopt;
     }
@@ -425,6 +436,7 @@ std::optional<ProgramMessage> GetProgramMessage(Reader& in, Type type) {
         message.index = in.I32();
         message.key = in.U8();
         message.backwards = in.Flag();
+        message.sequence = in.U32();
         if (!in.Failed() && message.dialog == 0) in.Fail("an action on no dialog");
         if (!in.Failed() && ActionNeedsControl(message.kind) && message.control == 0) in.Fail("an action on no control");
         return message;

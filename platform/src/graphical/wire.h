@@ -27,7 +27,7 @@
 
 namespace talwin::wire {
 
-inline constexpr std::uint32_t kProtocolVersion = 1;
+inline constexpr std::uint32_t kProtocolVersion = 2;
 
 // Limits on what a peer may send; anything beyond is malformed.
 inline constexpr std::size_t kMaxFrameBytes = 8u << 20;
@@ -165,13 +165,22 @@ struct Cursor {
     friend bool operator==(const Cursor&, const Cursor&) = default;
 };
 
+// The host has carried out the program's actions up to the one numbered `action`, and every
+// view it sent before this shows what they did. Sent when the host next waits for the user
+// (or asks a question), so that keys the program held behind a key of the dialog manager go on
+// against the view that key brought, however late it comes, and never against an older one.
+struct Applied {
+    std::uint32_t action = 0;
+    friend bool operator==(const Applied&, const Applied&) = default;
+};
+
 // The program ends (it also ends when the socket reaches its end).
 struct Quit {
     friend bool operator==(const Quit&, const Quit&) = default;
 };
 
 using HostMessage =
-    std::variant<Hello, Dialog, DialogClosed, MessageBoxRequest, FolderRequest, HelpTopic, HelpQuit, Cursor, Quit>;
+    std::variant<Hello, Dialog, DialogClosed, MessageBoxRequest, FolderRequest, HelpTopic, HelpQuit, Cursor, Quit, Applied>;
 
 // ---- Program -> host -------------------------------------------------------------------
 
@@ -214,6 +223,7 @@ struct Action {
     std::int32_t index = -1;
     std::uint8_t key = 0;
     bool backwards = false;
+    std::uint32_t sequence = 0;  // the program numbers its actions from 1, in the order they happened
     friend bool operator==(const Action&, const Action&) = default;
 };
 

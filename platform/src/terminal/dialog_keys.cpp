@@ -258,11 +258,20 @@ private:
         } else {
             // A box full to its limit takes nothing more anywhere, as typing at its end.
             bool grows = expected.size() > edit.text.size();
-            if (grows && edit.textLimit > 0 && expected.size() > static_cast<size_t>(edit.textLimit)) return true;
+            if (grows && edit.textLimit > 0 && expected.size() > static_cast<size_t>(edit.textLimit)) {
+                ::beep();
+                return true;
+            }
             user::EditText(edit.handle, expected);
         }
         auto after = talwin::view::Control(edit.handle);
-        if (after && after->text == expected) line = edited;
+        if (after && after->text == expected) {
+            line = edited;
+        } else if (after && after->text.size() < expected.size()) {
+            // The box's limit stopped the typing: the terminal's bell says so, as a box does
+            // that reports it is full.
+            ::beep();
+        }
         return true;
     }
 
