@@ -75,7 +75,7 @@ copy_project() {
 in_root() {
   chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=xterm-256color \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    TALSETUP_JOBS="$jobs" TALSETUP_TEST_TIMEOUT="$timeout" TALSETUP_WERROR=ON \
+    TALSETUP_JOBS="$jobs" TALSETUP_TEST_TIMEOUT="$timeout" TALSETUP_WERROR=ON TALSETUP_CI="${TALSETUP_CI:-}" \
     /bin/bash -c "$1" &
   wait $!
 }

@@ -13,15 +13,21 @@
 #                                    package (a deb-src entry of the release, dpkg-dev, tcl), and
 #                                    for its tests Wine (32- and 64-bit: the i386 architecture is
 #                                    added for wine32), Xvfb and ImageMagick
+# What the tests of this release need (scripts/release-needs.sh) is installed, or the run fails.
+# apt and dpkg wait for another run of theirs to let go of their locks, up to
+# TALSETUP_APT_LOCK_WAIT seconds (600).
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config unixodbc unixodbc-dev odbcinst libsqlite3-dev sqlite3 python3
           libncurses-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
           python3-pyodbc tmux libiodbc2 libsqliteodbc
           libgtk-3-dev xvfb xauth x11-apps imagemagick openbox dbus at-spi2-core python3-pyatspi
-          xdotool libatk-adaptor)
-# iodbctest comes in the package iodbc, which newer releases no longer ship: the test that runs
-# it is skipped there.
+          xdotool libatk-adaptor libx11-dev libxtst-dev)
+# iodbctest and iodbcadm-gtk come in the package iodbc, which Debian 13 and later no longer ship:
+# where the release has them, the tests need them; on a release this project does not know, the
+# package is installed where apt offers it.
+if scripts/release-needs.sh | grep -qx 'iodbctest\|iodbcadm'; then packages+=(iodbc); fi
 optional=(iodbc)
 windows=0
 for option in "$@"; do
@@ -41,14 +47,22 @@ for option in "$@"; do
   esac
 done
 
-for package in "${optional[@]}"; do
-  if apt-cache policy "$package" 2>/dev/null | grep -q 'Candidate: [^(]'; then packages+=("$package"); fi
-done
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+# The optional packages that apt, with the package lists it has now, could install.
+optional_missing() {
+  local package
+  for package in "${optional[@]}"; do
+    installed "$package" && continue
+    [[ " ${missing[*]} " == *" $package "* ]] && continue
+    if apt-cache policy "$package" 2>/dev/null | grep -q 'Candidate: [^(]'; then missing+=("$package"); fi
+  done
+}
 
 missing=()
 for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  installed "$package" || missing+=("$package")
 done
+optional_missing
 # The Windows build takes SQLite from the release's own source package: apt needs the release's
 # deb-src lines for it.
 need_sources=0
@@ -56,6 +70,10 @@ if [ "${windows:-0}" = 1 ] && ! apt-cache showsrc sqlite3 2>/dev/null | grep -q 
   need_sources=1
 fi
 [ ${#missing[@]} -eq 0 ] && [ $need_sources = 0 ] && exit 0
+
+# Another apt or dpkg (an upgrade, another run of this script) may hold the locks for a while.
+# shellcheck source=scripts/apt-wait.sh
+. scripts/apt-wait.sh
 
 # The deb822 stanzas of a .sources file that give binary packages, as stanzas for their sources.
 deb_src_stanzas() {
@@ -81,11 +99,14 @@ if [ $need_sources = 1 ]; then
   if [ -s "${sources}.list" ]; then $sudo install -m 644 "${sources}.list" /etc/apt/sources.list.d/kestrine-deb-src.list; fi
   rm -f "$sources" "${sources}.list"
 fi
-if [ ${#missing[@]} -gt 0 ]; then echo "Installing: ${missing[*]}"; fi
 # wine32 is an i386 package: the architecture is added only when the Windows tests are asked for.
 if [ "${windows:-0}" = 1 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   $sudo dpkg --add-architecture i386
 fi
-$sudo apt-get update -qq
+# The package lists come first: on a fresh machine there are none, and no optional package has
+# a candidate before them.
+apt_get update -qq
+optional_missing
 [ ${#missing[@]} -eq 0 ] && exit 0
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+echo "Installing: ${missing[*]}"
+apt_get install -y -qq "${missing[@]}"

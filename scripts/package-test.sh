@@ -70,24 +70,27 @@ echo "$root"
 
 # dpkg's progress ("Reading database ... 5%") is one line rewritten with carriage returns.
 quiet_apt() { tr '\r' '\n' | grep -vE '^$|^(Get|Selecting|Preparing|Unpacking|Building|\(?Reading)' || true; }
+# apt_get waits for another apt or dpkg in the root to let go of its locks.
+# shellcheck source=scripts/apt-wait.sh
+. scripts/apt-wait.sh
 in_root() {
   chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin /bin/bash -euo pipefail -c "$1"
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin /bin/bash -euo pipefail -c "$(declare -f apt_get); $1"
 }
 package=$(dpkg-deb -f "$deb" Package)
 debfile=/tmp/$(basename "$deb")
 
 step "apt-get install ./$(basename "$deb")"
-in_root "apt-get update -qq && cd /tmp && apt-get install -y -q ./$(basename "$deb") 2>&1" | quiet_apt
+in_root "apt_get update -qq && cd /tmp && apt_get install -y -q ./$(basename "$deb") 2>&1" | quiet_apt
 step "odbcinst -q -d and /etc/odbcinst.ini after the install"
 in_root 'odbcinst -q -d; cat /etc/odbcinst.ini'
 step "The clients: unixODBC's isql and Debian's pyodbc"
-in_root 'apt-get install -y -q unixodbc python3-pyodbc >/dev/null 2>&1 && dpkg-query -W unixodbc python3-pyodbc'
+in_root 'apt_get install -y -q unixodbc python3-pyodbc >/dev/null 2>&1 && dpkg-query -W unixodbc python3-pyodbc'
 
 step "kestrine-dsn engine start; kestrine-dsn add --silent Demo DBQ=DEMODATA"
 in_root 'kestrine-dsn engine start; kestrine-dsn add --silent Demo DBQ=DEMODATA "Description=Package test"; kestrine-dsn list; cat ~/.odbc.ini'
 step "man kestrine-dsn (the first lines)"
-in_root 'apt-get install -y -q man-db >/dev/null 2>&1; MANWIDTH=80 man kestrine-dsn 2>/dev/null | head -n 8'
+in_root 'apt_get install -y -q man-db >/dev/null 2>&1; MANWIDTH=80 man kestrine-dsn 2>/dev/null | head -n 8'
 step "isql -v Demo"
 in_root 'echo | isql -v Demo'
 step "pyodbc.connect(\"DSN=Demo\")"
@@ -101,7 +104,7 @@ step "kestrine-dsn remove --silent Demo"
 in_root 'kestrine-dsn remove --silent Demo'
 
 step "apt-get install --reinstall: the drivers stay registered once"
-in_root "cd /tmp && apt-get install -y -q --reinstall ./$(basename "$deb") 2>&1" | quiet_apt
+in_root "cd /tmp && apt_get install -y -q --reinstall ./$(basename "$deb") 2>&1" | quiet_apt
 failed=0
 if [ "$(in_root 'grep -c "^UsageCount=1$" /etc/odbcinst.ini' || true)" = 2 ]; then
   echo "ok: both drivers have UsageCount=1"
@@ -111,7 +114,7 @@ fi
 
 files=$(dpkg-deb -c "$deb" | awk '{ print substr($6, 2) }' | grep -v '/$')
 step "apt-get purge $package"
-in_root "apt-get purge -y -q $package 2>&1" | quiet_apt
+in_root "apt_get purge -y -q $package 2>&1" | quiet_apt
 step "After the purge: /etc/odbcinst.ini"
 in_root 'cat /etc/odbcinst.ini'
 if in_root 'grep -n Kestrine /etc/odbcinst.ini'; then

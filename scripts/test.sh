@@ -4,7 +4,10 @@
 #   scripts/test.sh --sanitize  a build with AddressSanitizer and UndefinedBehaviorSanitizer,
 #                               in build-sanitize/
 # Settings: TALSETUP_JOBS (parallel compile and test jobs, all processors), TALSETUP_TEST_TIMEOUT
-# (seconds one test may take, 300), TALSETUP_WERROR=ON (every compiler warning stops the build).
+# (seconds one test may take, 300), TALSETUP_WERROR=ON (every compiler warning stops the build),
+# TALSETUP_CI=1 (as in .ci/run: a test that would skip for want of something this release can
+# have fails instead; scripts/release-needs.sh says what, and TALSETUP_REQUIRE passes it on to
+# the build and the tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,6 +28,11 @@ options+=(-DTALSETUP_WERROR="${TALSETUP_WERROR:-OFF}")
 if [ "${TALSETUP_WERROR:-OFF}" = ON ]; then options+=(-Werror=dev -Werror=deprecated); fi
 
 scripts/install-deps.sh
+if [ "${TALSETUP_CI:-}" = 1 ]; then
+  TALSETUP_REQUIRE=$(scripts/release-needs.sh | tr '\n' ' ')
+  export TALSETUP_REQUIRE
+  echo "test.sh: this run requires: $TALSETUP_REQUIRE"
+fi
 # Tests never bring dialogs up on the terminal that runs them; the terminal tests use tmux.
 export TALSETUP_TERMINAL=none
 # Nor on the desktop of the session; the desktop tests start a display of their own.

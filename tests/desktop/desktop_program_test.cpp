@@ -1,6 +1,7 @@
 // The desktop program alone, as the host sees it: the test plays the host over the socket and a
 // person through XTEST on a virtual display of its own.
 #include "desktop_peer.h"
+#include "run_needs.h"
 #include "x_input.h"
 #include "xvfb_display.h"
 
@@ -76,8 +77,10 @@ wire::Dialog ProbeDialog() {
 class DesktopProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (DesktopProgram().empty()) GTEST_SKIP() << "talsetup-desktop was not built: GTK 3 (libgtk-3-dev) was not found";
-        if (!XvfbDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs xvfb)";
+        if (DesktopProgram().empty())
+            return testenv::SkipForWantOf("gtk", "talsetup-desktop was not built: GTK 3 (libgtk-3-dev) was not found");
+        if (!XvfbDisplay::Installed())
+            return testenv::SkipForWantOf("desktop", "Xvfb is not installed (scripts/install-deps.sh installs xvfb)");
         display_ = std::make_unique<XvfbDisplay>();
         ASSERT_TRUE(display_->Running()) << display_->Problem();
         peer_ = std::make_unique<DesktopPeer>(DesktopProgram(), display_->Name().c_str());

@@ -25,11 +25,11 @@ def _multiarch():
 
 
 def skip_reason(case):
-    for program, package in (("iodbcadm-gtk", "iodbc"), ("iodbctest", "iodbc")):
+    for program, need in (("iodbcadm-gtk", "iodbcadm"), ("iodbctest", "iodbctest")):
         if shutil.which(program) is None:
-            return f"this release ships no {program} (Debian's package {package})"
+            return need, f"{program} is not installed (Debian's package iodbc)"
     if not os.path.exists(GTK2_BRIDGE.format(_multiarch())):
-        return "GTK 2 programs cannot be read through AT-SPI here (Debian's package libatk-adaptor)"
+        return "iodbcadm", "GTK 2 programs cannot be read through AT-SPI here (Debian's package libatk-adaptor)"
     return dialogs.frontend_missing(case)
 
 
