@@ -27,7 +27,9 @@ packages=(cmake g++ make pkg-config unixodbc unixodbc-dev odbcinst libsqlite3-de
 # iodbctest and iodbcadm-gtk come in the package iodbc, which Debian 13 and later no longer ship:
 # where the release has them, the tests need them; on a release this project does not know, the
 # package is installed where apt offers it.
-if scripts/release-needs.sh | grep -qx 'iodbctest\|iodbcadm'; then packages+=(iodbc); fi
+# iodbcadm-gtk is a GTK 2 program: its widgets are read through GTK 2's own accessibility module
+# (libgail-common, only recommended by GTK 2, so missing where recommendations are not installed).
+if scripts/release-needs.sh | grep -qx 'iodbctest\|iodbcadm'; then packages+=(iodbc libgail-common); fi
 optional=(iodbc)
 windows=0
 for option in "$@"; do

@@ -14,6 +14,7 @@ from odbc_world import ENGINE_DRIVER, OdbcWorld, run, sections
 ADMINISTRATOR = "iODBC Data Source Administrator"
 CHOOSE_DRIVER = "Choose an ODBC Driver"
 GTK2_BRIDGE = "/usr/lib/{}/gtk-2.0/modules/libatk-bridge.so"
+GTK2_ACCESSIBILITY = "/usr/lib/{}/gtk-2.0/modules/libgail.so"
 
 
 def _multiarch():
@@ -28,8 +29,9 @@ def skip_reason(case):
     for program, need in (("iodbcadm-gtk", "iodbcadm"), ("iodbctest", "iodbctest")):
         if shutil.which(program) is None:
             return need, f"{program} is not installed (Debian's package iodbc)"
-    if not os.path.exists(GTK2_BRIDGE.format(_multiarch())):
-        return "iodbcadm", "GTK 2 programs cannot be read through AT-SPI here (Debian's package libatk-adaptor)"
+    for module, package in ((GTK2_BRIDGE, "libatk-adaptor"), (GTK2_ACCESSIBILITY, "libgail-common")):
+        if not os.path.exists(module.format(_multiarch())):
+            return "iodbcadm", f"GTK 2 programs cannot be read through AT-SPI here (Debian's package {package})"
     return dialogs.frontend_missing(case)
 
 
