@@ -32,14 +32,12 @@ packages=(cmake g++ make pkg-config unixodbc unixodbc-dev odbcinst libsqlite3-de
 if scripts/release-needs.sh | grep -qx 'iodbctest\|iodbcadm'; then packages+=(iodbc libgail-common); fi
 optional=(iodbc)
 windows=0
+clang_runtime=no
 for option in "$@"; do
   case $option in
     --fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
-    --clang)
-      # The release's default clang, and the libFuzzer and sanitizer run-times of that version.
-      packages+=(clang)
-      version=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -n 1)
-      [ -n "$version" ] && packages+=("libclang-rt-$version-dev") ;;
+    # The release's default clang, and the libFuzzer and sanitizer run-times of that version.
+    --clang) packages+=(clang); clang_runtime=yes ;;
     --compat) packages+=(debootstrap) ;;
     --windows)
       packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 dpkg-dev tcl xz-utils
@@ -50,21 +48,33 @@ for option in "$@"; do
 done
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-# The optional packages that apt, with the package lists it has now, could install.
-optional_missing() {
-  local package
+add_missing() {
+  installed "$1" || [[ " ${missing[*]} " == *" $1 "* ]] || missing+=("$1")
+}
+# The packages that only the package lists name: the optional ones apt has a candidate for, and
+# the run-times of the version of clang that the package clang stands for.
+listed_missing() {
+  local package version
   for package in "${optional[@]}"; do
     installed "$package" && continue
-    [[ " ${missing[*]} " == *" $package "* ]] && continue
-    if apt-cache policy "$package" 2>/dev/null | grep -q 'Candidate: [^(]'; then missing+=("$package"); fi
+    if apt-cache policy "$package" 2>/dev/null | grep -q 'Candidate: [^(]'; then add_missing "$package"; fi
   done
+  if [ $clang_runtime = yes ]; then
+    version=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -n 1)
+    if [ -n "$version" ]; then
+      add_missing "libclang-rt-$version-dev"
+    elif [ "${1:-}" = after-update ]; then
+      echo "install-deps: apt names no clang-<version> that the package clang depends on" >&2
+      exit 1
+    fi
+  fi
 }
 
 missing=()
 for package in "${packages[@]}"; do
-  installed "$package" || missing+=("$package")
+  add_missing "$package"
 done
-optional_missing
+listed_missing
 # The Windows build takes SQLite from the release's own source package: apt needs the release's
 # deb-src lines for it.
 need_sources=0
@@ -105,10 +115,10 @@ fi
 if [ "${windows:-0}" = 1 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   $sudo dpkg --add-architecture i386
 fi
-# The package lists come first: on a fresh machine there are none, and no optional package has
-# a candidate before them.
+# The package lists come first: on a fresh machine there are none, and what only they name
+# (listed_missing) is known after them.
 apt_get update -qq
-optional_missing
+listed_missing after-update
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "Installing: ${missing[*]}"
 apt_get install -y -qq "${missing[@]}"
