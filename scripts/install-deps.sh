@@ -60,7 +60,9 @@ listed_missing() {
     if apt-cache policy "$package" 2>/dev/null | grep -q 'Candidate: [^(]'; then add_missing "$package"; fi
   done
   if [ $clang_runtime = yes ]; then
-    version=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -n 1)
+    # Without package lists apt-cache fails: no version yet.
+    version=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -n 1) ||
+      version=
     if [ -n "$version" ]; then
       add_missing "libclang-rt-$version-dev"
     elif [ "${1:-}" = after-update ]; then
