@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # apt_get: apt-get that waits, up to TALSETUP_APT_LOCK_WAIT seconds (600), for another apt or
 # dpkg run (an upgrade, another job) to let go of its locks, where apt-get would fail at once.
 # dpkg's lock is waited for by apt itself (DPkg::Lock::Timeout); the package lists' lock, which
