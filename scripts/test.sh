@@ -7,7 +7,8 @@
 # (seconds one test may take, 300), TALSETUP_WERROR=ON (every compiler warning stops the build),
 # TALSETUP_CI=1 (as in .ci/run: a test that would skip for want of something this release can
 # have fails instead; scripts/release-needs.sh says what, and TALSETUP_REQUIRE passes it on to
-# the build and the tests).
+# the build and the tests), TALSETUP_DEBUG_INFO=OFF (the same code without debug information, in
+# about two thirds of the compiler's time: .ci/run's compatibility roots, where no debugger runs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,6 +25,9 @@ fi
 
 jobs=${TALSETUP_JOBS:-$(nproc)}
 options+=(-DTALSETUP_WERROR="${TALSETUP_WERROR:-OFF}")
+# Set either way: the build folder keeps what the last run chose.
+if [ "${TALSETUP_DEBUG_INFO:-ON}" = OFF ]; then optimise="-O2 -DNDEBUG"; else optimise="-O2 -g -DNDEBUG"; fi
+options+=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="$optimise" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$optimise")
 # Warnings as errors hold for CMake's own warnings on the build files too.
 if [ "${TALSETUP_WERROR:-OFF}" = ON ]; then options+=(-Werror=dev -Werror=deprecated); fi
 
