@@ -9,7 +9,9 @@
 # changed). /proc, /dev, /dev/pts, /dev/shm and a fresh /tmp are mounted for the run only and
 # unmounted on every way out. --timeout sets ctest's limit per test (300 s as in test.sh);
 # --clang also builds the whole tree and the fuzz targets with the root's clang, warnings as
-# errors, without running them. Needs root (debootstrap, mount, chroot) and about 1.5 GB of disk per release.
+# errors, without running them. TALSETUP_DEBUG_INFO=OFF builds the suite and the clang tree
+# without debug information (scripts/test.sh). Needs root (debootstrap, mount, chroot) and about
+# 1.5 GB of disk per release.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 project=$PWD
@@ -75,7 +77,8 @@ copy_project() {
 in_root() {
   chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=xterm-256color \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    TALSETUP_JOBS="$jobs" TALSETUP_TEST_TIMEOUT="$timeout" TALSETUP_WERROR=ON \
+    TALSETUP_JOBS="$jobs" TALSETUP_TEST_TIMEOUT="$timeout" TALSETUP_WERROR=ON TALSETUP_CI="${TALSETUP_CI:-}" \
+    TALSETUP_DEBUG_INFO="${TALSETUP_DEBUG_INFO:-ON}" \
     /bin/bash -c "$1" &
   wait $!
 }
@@ -123,7 +126,9 @@ run_suite() {
   if [ "$clang" = yes ]; then
     stage "the whole tree with clang, warnings as errors (log: $dir/clang.log)"
     if in_root 'cd /src && scripts/install-deps.sh --clang &&
-        CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALSETUP_WERROR=ON -Werror=dev -Werror=deprecated >/dev/null &&
+        if [ "$TALSETUP_DEBUG_INFO" = OFF ]; then optimise="-O2 -DNDEBUG"; else optimise="-O2 -g -DNDEBUG"; fi &&
+        CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALSETUP_WERROR=ON -Werror=dev -Werror=deprecated \
+          -DCMAKE_C_FLAGS_RELWITHDEBINFO="$optimise" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$optimise" >/dev/null &&
         cmake --build build-clang -j"$TALSETUP_JOBS" &&
         CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALSETUP_FUZZ=ON \
           -DTALSETUP_TESTS=OFF -DTALSETUP_BENCH=OFF -DTALSETUP_WERROR=ON -Werror=dev -Werror=deprecated >/dev/null &&

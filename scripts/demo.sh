@@ -8,6 +8,7 @@
 # what was stored. Without a terminal (or with --silent) it adds, shows, configures and removes
 # that data source silently, connecting to it with isql on the way.
 #   scripts/demo.sh [--dialog|--silent]
+# Settings: TALSETUP_JOBS (parallel compile jobs, all processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -25,7 +26,7 @@ fi
 
 scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)"
+cmake --build build -j"${TALSETUP_JOBS:-$(nproc)}"
 cmake --install build --prefix "$root/build/install" >/dev/null
 
 demo=$root/build/demo

@@ -7,7 +7,7 @@
 # the input that did it is left in build-fuzz/fuzz-findings/<target>/ and printed (path, base64
 # and hex) with the end of the run's log.
 #
-# Settings: FUZZ_TIMEOUT (seconds one input may take, 10), FUZZ_RSS_MB (2048), FUZZ_WORKERS
+# Settings: TALSETUP_JOBS (parallel compile jobs, all processors), FUZZ_TIMEOUT (seconds one input may take, 10), FUZZ_RSS_MB (2048), FUZZ_WORKERS
 # (processes per target, 1; more run libFuzzer's -fork mode), FUZZ_FLAGS (more libFuzzer
 # options). What the runs learn stays in build-fuzz/fuzz-work/<target>/corpus and seeds the next
 # run; the seeds kept in the tree are fuzz/corpus/<target>/.
@@ -39,7 +39,7 @@ scripts/install-deps.sh --fuzz
 CC=${CC:-clang-14} CXX=${CXX:-clang++-14} cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTALSETUP_FUZZ=ON -DTALSETUP_TESTS=OFF -DTALSETUP_BENCH=OFF -DTALSETUP_WERROR="${TALSETUP_WERROR:-OFF}" >/dev/null
 mkdir -p "$build"
-if ! cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}" >"$build/fuzz-build.log" 2>&1; then
+if ! cmake --build "$build" -j"${TALSETUP_JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}" >"$build/fuzz-build.log" 2>&1; then
   tail -40 "$build/fuzz-build.log"
   echo "fuzz.sh: the build failed; its log is $build/fuzz-build.log" >&2
   exit 2

@@ -70,9 +70,12 @@ echo "$root"
 
 # dpkg's progress ("Reading database ... 5%") is one line rewritten with carriage returns.
 quiet_apt() { tr '\r' '\n' | grep -vE '^$|^(Get|Selecting|Preparing|Unpacking|Building|\(?Reading)' || true; }
+# apt_get waits for another apt or dpkg in the root to let go of its locks.
+# shellcheck source=scripts/apt-wait.sh
+. scripts/apt-wait.sh
 in_root() {
   chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin /bin/bash -euo pipefail -c "$1"
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin /bin/bash -euo pipefail -c "$(declare -f apt_get); $1"
 }
 package=$(dpkg-deb -f "$deb" Package)
 desktop_package=$(dpkg-deb -f "$desktop_deb" Package)
@@ -81,7 +84,7 @@ desktop_package=$(dpkg-deb -f "$desktop_deb" Package)
 # they pull in (the root installs no recommended package).
 new_packages() { in_root "apt-get install -s $1 2>/dev/null | grep -c '^Inst '" || true; }
 step "The packages each pulls into this minimal $suite root, beside peer driver packages"
-in_root "apt-get update -qq"
+in_root "apt_get update -qq"
 main_count=$(new_packages "/tmp/$(basename "$deb")")
 printf '%-22s %s\n' "$package" "$main_count"
 for peer in odbc-postgresql odbc-mariadb libsqliteodbc; do
@@ -89,7 +92,7 @@ for peer in odbc-postgresql odbc-mariadb libsqliteodbc; do
 done
 
 step "apt-get install ./$(basename "$deb")"
-in_root "cd /tmp && apt-get install -y -q ./$(basename "$deb") 2>&1" | quiet_apt
+in_root "cd /tmp && apt_get install -y -q ./$(basename "$deb") 2>&1" | quiet_apt
 desktop_count=$(new_packages "/tmp/$(basename "$desktop_deb")")
 printf '%s pulls in %s more packages beside %s\n' "$desktop_package" "$desktop_count" "$package"
 if in_root "dpkg-query -W -f '\${Status}\n' libgtk-3-0 libgtk-3-0t64 2>/dev/null | grep -q installed"; then
@@ -104,12 +107,12 @@ in_root 'mkdir -p /tmp/registered && kestrine-dsn register --odbcinst-dir /tmp/r
 step "The example odbc.ini: kestrine-dsn apply --check"
 in_root 'kestrine-dsn engine start >/dev/null; kestrine-dsn apply --check /usr/share/doc/odbc-kestrine/examples/odbc.ini || [ $? = 3 ]'
 step "The clients: unixODBC's isql and Debian's pyodbc"
-in_root 'apt-get install -y -q unixodbc python3-pyodbc >/dev/null 2>&1 && dpkg-query -W unixodbc python3-pyodbc'
+in_root 'apt_get install -y -q unixodbc python3-pyodbc >/dev/null 2>&1 && dpkg-query -W unixodbc python3-pyodbc'
 
 step "kestrine-dsn engine start; kestrine-dsn add --silent Demo DBQ=DEMODATA"
 in_root 'kestrine-dsn engine start; kestrine-dsn add --silent Demo DBQ=DEMODATA "Description=Package test"; kestrine-dsn list; cat ~/.odbc.ini'
 step "man kestrine-dsn (the first lines)"
-in_root 'apt-get install -y -q man-db >/dev/null 2>&1; MANWIDTH=80 man kestrine-dsn 2>/dev/null | head -n 8'
+in_root 'apt_get install -y -q man-db >/dev/null 2>&1; MANWIDTH=80 man kestrine-dsn 2>/dev/null | head -n 8'
 step "isql -v Demo"
 in_root 'echo | isql -v Demo'
 step "pyodbc.connect(\"DSN=Demo\")"
@@ -123,14 +126,14 @@ step "kestrine-dsn remove --silent Demo"
 in_root 'kestrine-dsn remove --silent Demo'
 
 step "apt-get install ./$(basename "$desktop_deb")"
-in_root "cd /tmp && apt-get install -y -q ./$(basename "$desktop_deb") 2>&1" | quiet_apt
+in_root "cd /tmp && apt_get install -y -q ./$(basename "$desktop_deb") 2>&1" | quiet_apt
 if in_root "ldd /usr/lib/*/odbc/talsetup-desktop | grep 'not found'"; then
   echo "FAIL: talsetup-desktop lacks a library"; exit 1
 fi
 echo "ok: every library of talsetup-desktop is there"
 
 step "apt-get install --reinstall: the drivers stay registered once"
-in_root "cd /tmp && apt-get install -y -q --reinstall ./$(basename "$deb") 2>&1" | quiet_apt
+in_root "cd /tmp && apt_get install -y -q --reinstall ./$(basename "$deb") 2>&1" | quiet_apt
 failed=0
 if [ "$(in_root 'grep -c "^UsageCount=1$" /etc/odbcinst.ini' || true)" = 2 ]; then
   echo "ok: both drivers have UsageCount=1"
@@ -140,7 +143,7 @@ fi
 
 files=$( (dpkg-deb -c "$deb"; dpkg-deb -c "$desktop_deb") | awk '{ print substr($6, 2) }' | grep -v '/$')
 step "apt-get purge $package $desktop_package"
-in_root "apt-get purge -y -q $package $desktop_package 2>&1" | quiet_apt
+in_root "apt_get purge -y -q $package $desktop_package 2>&1" | quiet_apt
 step "After the purge: /etc/odbcinst.ini"
 in_root 'cat /etc/odbcinst.ini'
 if in_root 'grep -n Kestrine /etc/odbcinst.ini'; then

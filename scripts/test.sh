@@ -4,7 +4,11 @@
 #   scripts/test.sh --sanitize  a build with AddressSanitizer and UndefinedBehaviorSanitizer,
 #                               in build-sanitize/
 # Settings: TALSETUP_JOBS (parallel compile and test jobs, all processors), TALSETUP_TEST_TIMEOUT
-# (seconds one test may take, 300), TALSETUP_WERROR=ON (every compiler warning stops the build).
+# (seconds one test may take, 300), TALSETUP_WERROR=ON (every compiler warning stops the build),
+# TALSETUP_CI=1 (as in .ci/run: a test that would skip for want of something this release can
+# have fails instead; scripts/release-needs.sh says what, and TALSETUP_REQUIRE passes it on to
+# the build and the tests), TALSETUP_DEBUG_INFO=OFF (the same code without debug information, in
+# about two thirds of the compiler's time: .ci/run's compatibility roots, where no debugger runs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,10 +25,18 @@ fi
 
 jobs=${TALSETUP_JOBS:-$(nproc)}
 options+=(-DTALSETUP_WERROR="${TALSETUP_WERROR:-OFF}")
+# Set either way: the build folder keeps what the last run chose.
+if [ "${TALSETUP_DEBUG_INFO:-ON}" = OFF ]; then optimise="-O2 -DNDEBUG"; else optimise="-O2 -g -DNDEBUG"; fi
+options+=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="$optimise" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$optimise")
 # Warnings as errors hold for CMake's own warnings on the build files too.
 if [ "${TALSETUP_WERROR:-OFF}" = ON ]; then options+=(-Werror=dev -Werror=deprecated); fi
 
 scripts/install-deps.sh
+if [ "${TALSETUP_CI:-}" = 1 ]; then
+  TALSETUP_REQUIRE=$(scripts/release-needs.sh | tr '\n' ' ')
+  export TALSETUP_REQUIRE
+  echo "test.sh: this run requires: $TALSETUP_REQUIRE"
+fi
 # Tests never bring dialogs up on the terminal that runs them; the terminal tests use tmux.
 export TALSETUP_TERMINAL=none
 # Nor on the desktop of the session; the desktop tests start a display of their own.

@@ -1,6 +1,7 @@
 // The desktop program alone, as the host sees it: the test plays the host over the socket and a
 // person through XTEST on a virtual display of its own.
 #include "desktop_peer.h"
+#include "run_needs.h"
 #include "weston_display.h"
 #include "x_input.h"
 #include "xvfb_display.h"
@@ -97,8 +98,10 @@ wire::Dialog ProbeDialog() {
 class DesktopProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (DesktopProgram().empty()) GTEST_SKIP() << "talsetup-desktop was not built: GTK 3 (libgtk-3-dev) was not found";
-        if (!XvfbDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs xvfb)";
+        if (DesktopProgram().empty())
+            return testenv::SkipForWantOf("gtk", "talsetup-desktop was not built: GTK 3 (libgtk-3-dev) was not found");
+        if (!XvfbDisplay::Installed())
+            return testenv::SkipForWantOf("desktop", "Xvfb is not installed (scripts/install-deps.sh installs xvfb)");
         display_ = std::make_unique<XvfbDisplay>();
         ASSERT_TRUE(display_->Running()) << display_->Problem();
         peer_ = std::make_unique<DesktopPeer>(DesktopProgram(), display_->Name().c_str());
@@ -632,8 +635,10 @@ TEST_F(DesktopProgramTest, TheProgramEndsWithItsHost) {
 // set_parent), so that the compositor opens it over that dialog; the requests are read from
 // the client library's own log of what it sent.
 TEST(DesktopOnWayland, ANestedDialogIsAttachedToItsParent) {
-    if (DesktopProgram().empty()) GTEST_SKIP() << "talsetup-desktop was not built";
-    if (!WestonDisplay::Installed()) GTEST_SKIP() << "weston is not installed (Debian's weston package)";
+    if (DesktopProgram().empty())
+        return testenv::SkipForWantOf("gtk", "talsetup-desktop was not built: GTK 3 (libgtk-3-dev) was not found");
+    if (!WestonDisplay::Installed())
+        return testenv::SkipForWantOf("desktop", "weston is not installed (scripts/install-deps.sh installs weston)");
     WestonDisplay weston;
     ASSERT_TRUE(weston.Running()) << weston.Problem();
     const std::string log = weston.RuntimeFolder() + "/program.log";

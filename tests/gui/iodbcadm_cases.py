@@ -14,6 +14,7 @@ from odbc_world import ENGINE_DRIVER, OdbcWorld, run, sections
 ADMINISTRATOR = "iODBC Data Source Administrator"
 CHOOSE_DRIVER = "Choose an ODBC Driver"
 GTK2_BRIDGE = "/usr/lib/{}/gtk-2.0/modules/libatk-bridge.so"
+GTK2_ACCESSIBILITY = "/usr/lib/{}/gtk-2.0/modules/libgail.so"
 
 
 def _multiarch():
@@ -25,11 +26,12 @@ def _multiarch():
 
 
 def skip_reason(case):
-    for program, package in (("iodbcadm-gtk", "iodbc"), ("iodbctest", "iodbc")):
+    for program, need in (("iodbcadm-gtk", "iodbcadm"), ("iodbctest", "iodbctest")):
         if shutil.which(program) is None:
-            return f"this release ships no {program} (Debian's package {package})"
-    if not os.path.exists(GTK2_BRIDGE.format(_multiarch())):
-        return "GTK 2 programs cannot be read through AT-SPI here (Debian's package libatk-adaptor)"
+            return need, f"{program} is not installed (Debian's package iodbc)"
+    for module, package in ((GTK2_BRIDGE, "libatk-adaptor"), (GTK2_ACCESSIBILITY, "libgail-common")):
+        if not os.path.exists(module.format(_multiarch())):
+            return "iodbcadm", f"GTK 2 programs cannot be read through AT-SPI here (Debian's package {package})"
     return dialogs.frontend_missing(case)
 
 

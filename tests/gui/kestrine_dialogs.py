@@ -33,10 +33,11 @@ def desktop_program(case):
 
 
 def frontend_missing(case):
-    """Why the dialogs cannot come up on the desktop here; None when they can. TALSETUP_GUI_FORCE=1
-    runs the cases all the same, to see what a desktop program meets without the front end."""
+    """Why the dialogs cannot come up on the desktop here, with what they need (a skip reason of
+    run_cases.py); None when they can. TALSETUP_GUI_FORCE=1 runs the cases all the same, to see
+    what a desktop program meets without the front end."""
     if desktop_program(case) is None and os.environ.get("TALSETUP_GUI_FORCE") != "1":
-        return f"the graphical front end ({DESKTOP_PROGRAM}) is not built"
+        return "gtk", f"the graphical front end ({DESKTOP_PROGRAM}) is not built"
     return None
 
 

@@ -8,11 +8,13 @@ how they went, one line each and "N passed, N failed, N skipped" at the end.
 PROGRAM is the desktop host (desktop_host.cpp); LIBRARY, in a sanitizer build, the sanitizer's
 runtime that programs of the system need in front to load the build's libraries.
 
-TABLE is a module of this folder with CASES (name to function of a Case) and skip_reason(Case),
-None when its cases can run here, and SCREEN (width, height) where its desktop is not 1280 by 1024. A case runs in a process of its own inside its desktop; a
-failing one leaves a screenshot and the windows' controls in the artifacts folder. After each
-case every process of its desktop must be gone. Exits 77 (skipped) when nothing could run here,
-1 when a case failed.
+TABLE is a module of this folder with CASES (name to function of a Case), skip_reason(Case):
+None when its cases can run here, else what they need and lack here and why, as a pair, and
+SCREEN (width, height) where its desktop is not 1280 by 1024. A case runs in a process of its own
+inside its desktop; a failing one leaves a screenshot and the windows' controls in the artifacts
+folder. After each case every process of its desktop must be gone. Exits 77 (skipped) when
+nothing could run here, 1 when a case failed or when what the cases lack is something this run
+requires (TALSETUP_REQUIRE: CI, scripts/release-needs.sh).
 """
 
 import argparse
@@ -147,6 +149,16 @@ def _stop_on_signal(number, _frame):
     raise SystemExit(128 + number)
 
 
+def skipped(need, why):
+    """77, saying why the table cannot run; 1 where this run requires what it lacks."""
+    if need in os.environ.get("TALSETUP_REQUIRE", "").split():
+        print(f"failed: {why}; this run requires {need} (TALSETUP_REQUIRE: scripts/release-needs.sh "
+              "says this release has it)")
+        return 1
+    print(f"skipped: {why}")
+    return SKIPPED
+
+
 def main():
     if len(sys.argv) > 1 and sys.argv[1] == "--inside":
         return run_inside(sys.argv[2], sys.argv[3], json.loads(sys.argv[4]))
@@ -169,13 +181,11 @@ def main():
 
     missing = desktop.missing_tools()
     if missing:
-        print(f"skipped: no desktop for the tests here, this machine lacks {', '.join(missing)}")
-        return SKIPPED
+        return skipped("desktop", f"no desktop for the tests here, this machine lacks {', '.join(missing)}")
     module = importlib.import_module(options.table)
     reason = module.skip_reason(Case(config, "")) if hasattr(module, "skip_reason") else None
     if reason:
-        print(f"skipped: {reason}")
-        return SKIPPED
+        return skipped(*reason)
 
     names = options.case or list(module.CASES)
     counts = {"passed": 0, "failed": 0, "skipped": 0}

@@ -5,6 +5,7 @@
 // wrote.
 #include "closed_folders.h"
 #include "iodbc_host.h"
+#include "run_needs.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,7 @@ TEST_P(IodbcRequests, AddConfigureAndRemoveWriteIodbcsFile) {
 // driver; a database the engine does not know comes back as the driver's diagnostic.
 TEST_P(IodbcRequests, IodbctestConnectsToTheAddedDataSource) {
     if (host.Sandbox().RunProgram("command -v iodbctest").status != 0)
-        GTEST_SKIP() << "this release ships no iodbctest (Debian's package iodbc)";
+        return testenv::SkipForWantOf("iodbctest", "iodbctest is not installed (Debian's package iodbc)");
     ASSERT_TRUE(host.ConfigDataSource(GetParam().add, {"DSN=Sales", "DBQ=DEMODATA"}));
     // iodbctest asks for statements until its input ends.
     auto connected = host.Sandbox().RunProgram(iodbctest::ClientPrefix() + "iodbctest 'DSN=Sales' < /dev/null");
