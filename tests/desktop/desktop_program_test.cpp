@@ -663,6 +663,9 @@ TEST(DesktopOnWayland, ANestedDialogIsAttachedToItsParent) {
         return text.substr(at, end - at);
     };
     while (std::getline(in, line)) {
+        // Newer client libraries write an object as "xdg_toplevel#N", older ones "xdg_toplevel@N".
+        for (std::size_t mark = 0; (mark = line.find("xdg_toplevel#", mark)) != std::string::npos;)
+            line[mark + 12] = '@';
         auto at = line.find("-> xdg_toplevel@");
         if (at == std::string::npos) continue;
         std::string id = object(line, at + 3);

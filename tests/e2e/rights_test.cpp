@@ -28,18 +28,16 @@ using odbcenv::OdbcSandbox;
 
 constexpr uid_t kThrowawayUid = 54321;
 
-// An installer that holds its configuration lock across the setup (unixODBC from 2.3.13) tells
-// which file a request is for only by the file it opens: where the user's file cannot be opened,
-// it opens none, and the request is refused for that, with nothing written.
+// An installer that holds its configuration lock across the setup (unixODBC from 2.3.13) posts a
+// record of its own beside the library's when the setup fails. Where the user's file cannot be
+// opened it opens none; the request's file is then known as the one missing file that cannot be
+// made, and the reason is the same as on every other installer.
 bool InstallerHoldsItsLock() {
     void* installer = dlopen("libodbcinst.so.2", RTLD_LAZY);
     const bool holds = installer != nullptr && dlsym(installer, "__SQLGetPrivateProfileStringNL") != nullptr;
     if (installer != nullptr) dlclose(installer);
     return holds;
 }
-constexpr const char* kModeUnseen =
-    "The ODBC installer keeps its configuration locked while it runs the setup (unixODBC does so from 2.3.13), and "
-    "which odbc.ini this request is for could not be seen; nothing was written.";
 
 constexpr const char* kShared = "[Shared]\nDriver=Kestrine ODBC Engine Interface\nDescription=Shared one\nDBQ=DEMODATA\n\n";
 constexpr const char* kMine = "[Mine]\nDriver=Kestrine ODBC Engine Interface\nDescription=My own\nDBQ=DEMODATA\n\n";
@@ -115,7 +113,6 @@ protected:
     }
 
     std::string Reason() const {
-        if (GetParam().userFileMissing && InstallerHoldsItsLock()) return kModeUnseen;
         return GetParam().userFileMissing
                    ? "The file of data sources '" + deniedFile +
                          "' does not exist, and this user may not create it in its folder. Nothing was written."
@@ -135,7 +132,7 @@ TEST_P(DeniedFile, ACHostIsToldWhyAndNothingIsWritten) {
                                         odbcenv::kDriver + "' " + row.host);
     EXPECT_EQ(run.status, 1) << run.output;
     if (GetParam().userFileMissing && InstallerHoldsItsLock())
-        EXPECT_NE(run.output.find("11 " + Reason() + "\n"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("19 " + Reason() + "\n"), std::string::npos) << run.output;
     else
         EXPECT_EQ(run.output, "19 " + Reason() + "\n");
     ExpectNothingWritten("request_host " + std::string(row.request));
@@ -187,10 +184,8 @@ TEST(DeniedAfterwards, AFailedWriteOfTheInstallerIsToldWithTheFileNotTheName) {
         fs::permissions(OdbcSandbox::SystemFolder(), fs::perms(0555));
     }
     testenv::ScopedEnv userIni("ODBCINI", link.string());
-    const std::string reason = InstallerHoldsItsLock() ? std::string(kModeUnseen)
-                                                       : "The file of data sources '" + link.string() +
-                                                             "' does not exist, and this user may not create it in "
-                                                             "its folder. Nothing was written.";
+    const std::string reason = "The file of data sources '" + link.string() +
+                               "' does not exist, and this user may not create it in its folder. Nothing was written.";
     const auto host = sandbox.RunProgram(asOther + TALSETUP_BIN_DIR "/request_host add '" + odbcenv::kDriver +
                                          "' DSN=Linked DBQ=DEMODATA");
     const auto tool = sandbox.RunProgram(asOther + TALSETUP_BIN_DIR "/kestrine-dsn add --silent Linked DBQ=DEMODATA </dev/null");
