@@ -1,6 +1,7 @@
 #include "core/data_source_rights.h"
 
 #include "core/config_dsn.h"
+#include "core/message_box.h"
 #include "core/setup_error.h"
 #include "core/text.h"
 #include "installer/odbc_installer.h"
@@ -115,7 +116,7 @@ BOOL CheckDataSourceFileRights(HWND hwndOwner)
         LoadStringA(ghInstance, IDS_SETUP_CAPTION, szCaption, sizeof(szCaption));
         FormatStringText(szMessage, rights == RIGHTS_FILE_DENIED ? IDS_FILE_NOT_WRITABLE : IDS_FOLDER_NOT_WRITABLE,
                          gszRightsFile);
-        MessageBoxA(hwndOwner, szMessage, szCaption, MB_OK | MB_ICONERROR);
+        SetupMessageBox(hwndOwner, szMessage, szCaption, MB_OK | MB_ICONERROR);
     }
     return FALSE;
 }

@@ -107,30 +107,28 @@ BOOL IsStorableDsnName(LPCSTR lpszName)
     return cbName == 0 || (lpszName[0] != ' ' && lpszName[cbName - 1] != ' ');
 }
 
-void ReportBadDsnName(HWND hwndOwner)
+/* A refusal of the request's text: posted, and told in a box where there is a window. */
+static void ReportRefusedText(HWND hwndOwner, UINT idText, LPCSTR lpszInsert)
 {
-    LPCSTR lpszName = gpAttributes->slot[KEY_DSN].value;
-    SetSetupErrorMessage(ODBC_ERROR_INVALID_KEYWORD_VALUE, IDS_BAD_DSN_NAME, lpszName, NULL);
+    SetSetupErrorMessage(ODBC_ERROR_INVALID_KEYWORD_VALUE, idText, lpszInsert, NULL);
     if (hwndOwner == NULL)
         return;
     char szCaption[ATTR_VALUE_SIZE];
     char szMessage[ATTR_VALUE_SIZE];
     LoadStringA(ghInstance, IDS_SETUP_CAPTION_NAME, szCaption, sizeof(szCaption));
-    FormatStringText(szMessage, IDS_BAD_DSN_NAME, lpszName);
+    FormatStringText(szMessage, idText, lpszInsert);
     SetupMessageBox(hwndOwner, szMessage, szCaption, MB_ICONINFORMATION);
+}
+
+void ReportBadDsnName(HWND hwndOwner)
+{
+    ReportRefusedText(hwndOwner, IDS_BAD_DSN_NAME, gpAttributes->slot[KEY_DSN].value);
 }
 
 /* A value that would end its line: the key and why, never the name. */
 static void ReportValueLineBreak(HWND hwndOwner, LPCSTR lpszKey)
 {
-    SetSetupErrorMessage(ODBC_ERROR_INVALID_KEYWORD_VALUE, IDS_VALUE_LINE_BREAK, lpszKey, NULL);
-    if (hwndOwner == NULL)
-        return;
-    char szCaption[ATTR_VALUE_SIZE];
-    char szMessage[ATTR_VALUE_SIZE];
-    LoadStringA(ghInstance, IDS_SETUP_CAPTION_NAME, szCaption, sizeof(szCaption));
-    FormatStringText(szMessage, IDS_VALUE_LINE_BREAK, lpszKey);
-    MessageBoxA(hwndOwner, szMessage, szCaption, MB_ICONINFORMATION);
+    ReportRefusedText(hwndOwner, IDS_VALUE_LINE_BREAK, lpszKey);
 }
 
 /* Nothing of the request may change the shape of odbc.ini: the driver description, the name

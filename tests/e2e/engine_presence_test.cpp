@@ -91,17 +91,22 @@ TEST(EnginePresenceConfigure, NothingAnswersFailsConfigureToo) {
 
 namespace {
 
-// The engine core cannot be bound at all: its component is not installed. The loader logs why,
-// and the user is told that no engine answers.
-TEST(EnginePresenceWithoutEngineCore, UnboundEngineCoreGivesTheMessage) {
-    if (freshprocess::RanElsewhere()) return;
-    OdbcSandbox sandbox("server=no\nworkstation=installed\n");
+// A component folder with the services component and the utility library but no engine core.
+std::filesystem::path ComponentsWithoutEngineCore(const OdbcSandbox& sandbox) {
     const auto components = sandbox.Root() / "components";
     std::filesystem::create_directories(components);
     for (const char* file : {"libtalsvcmg.so", "libtalupi.so"})
         std::filesystem::create_symlink(testenv::BuildLibDir() + "/" + file, components / file);
     testenv::WriteFile(components / "components.reg", "libtalupi.so;UPI;3.20;w3\n");
-    testenv::ScopedEnv componentDir("KSTR_COMPONENT_DIR", components.string());
+    return components;
+}
+
+// The engine core cannot be bound at all: its component is not installed. The loader logs why,
+// and the user is told that no engine answers.
+TEST(EnginePresenceWithoutEngineCore, UnboundEngineCoreGivesTheMessage) {
+    if (freshprocess::RanElsewhere()) return;
+    OdbcSandbox sandbox("server=no\nworkstation=installed\n");
+    testenv::ScopedEnv componentDir("KSTR_COMPONENT_DIR", ComponentsWithoutEngineCore(sandbox).string());
 
     talwin::ScriptedFrontEnd frontEnd;
     frontEnd.AnswerMessageBox(IDOK);
@@ -128,12 +133,7 @@ TEST(EnginePresenceWithoutEngineCore, UnboundEngineCoreGivesTheMessage) {
 TEST(EnginePresenceWithoutEngineCore, LoadErrorBoxesOnlyInARequestWithAWindow) {
     if (freshprocess::RanElsewhere()) return;
     OdbcSandbox sandbox("server=no\nworkstation=installed\n");
-    const auto components = sandbox.Root() / "components";
-    std::filesystem::create_directories(components);
-    for (const char* file : {"libtalsvcmg.so", "libtalupi.so"})
-        std::filesystem::create_symlink(testenv::BuildLibDir() + "/" + file, components / file);
-    testenv::WriteFile(components / "components.reg", "libtalupi.so;UPI;3.20;w3\n");
-    testenv::ScopedEnv componentDir("KSTR_COMPONENT_DIR", components.string());
+    testenv::ScopedEnv componentDir("KSTR_COMPONENT_DIR", ComponentsWithoutEngineCore(sandbox).string());
     testenv::ScopedEnv showErrors("KSTR_DISP_LOAD_ERRS", "eng");
     std::string attributes = Attributes({"DSN=Demo", "DBQ=DEMODATA"});
 
