@@ -308,6 +308,12 @@ INSTALLER_FUNCTION BOOL INSTAPI SQLWriteDSNToIni(LPCSTR lpszDSN, LPCSTR lpszDriv
             NoteDataSourceChange(DATA_SOURCE_REMOVE_SECTION, lpszDSN, NULL, NULL);
             NoteDataSourceChange(DATA_SOURCE_WRITE_SECTION, lpszDSN, NULL, NULL);
         }
+        /* An installer that takes the driver by its description and finds no registered driver
+         * of this file takes the file for a description it does not know, and writes no file as
+         * the driver (Windows' stores an empty "Driver"): the file is written as the driver. */
+        if (fResult && lpszListed == lpszDriver && lpszDriver != NULL && strpbrk(lpszDriver, "/\\") != NULL &&
+            InstallerListsDataSources())
+            fResult = SQLWritePrivateProfileString(lpszDSN, "Driver", lpszDriver, ODBC_INI_NAME);
         return fResult;
     }
 

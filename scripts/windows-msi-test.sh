@@ -88,7 +88,7 @@ for view in 64 32; do
   program=$root/build-windows-msi/$arch/kestrine-config-dsn.exe
   dsn="Installed$view"
   output=$(wine "$program" add "${drivers[0]}" "DSN=$dsn" DBQ=DEMODATA 2>&1 | tr -d '\r') && answer=0 || answer=$?
-  expected_driver=$(windows_folder $view | tr 'A-Z' 'a-z')'\talclidr.dll'
+  expected_driver=$(windows_folder $view)'\talclidr.dll'
   stored=$(reg_value "HKCU\\Software\\ODBC\\ODBC.INI\\$dsn" Driver $view)
   database=$(reg_value "HKCU\\Software\\ODBC\\ODBC.INI\\$dsn" DBQ $view)
   if [ $answer != 0 ]; then
@@ -98,7 +98,8 @@ for view in 64 32; do
   elif [ "$wine_major" -lt 10 ] && [ -z "$stored" ]; then
     # Wine 8's SQLWriteDSNToIni writes no Driver value (tests/windows/wine_differences.h).
     pass "msi.silent_add_$arch (known Wine $wine_major difference: no Driver value is stored)"
-  elif [ "$stored" != "$expected_driver" ]; then
+  # Windows' file names ignore case: the folder is kept as the registration spells it.
+  elif [ "${stored,,}" != "${expected_driver,,}" ]; then
     fail "msi.silent_add_$arch" "Driver is \"$stored\", not \"$expected_driver\""
   else
     pass "msi.silent_add_$arch"
