@@ -9,9 +9,7 @@
 #include <odbcinst.h>
 
 #include "installer/installer_line.h"
-
-/* What a looked-up address is cast through on its way to its own function type. */
-typedef void (*UNTYPED_PROC)(void);
+#include "installer/untyped_proc.h"
 
 typedef int(INSTAPI *PFN_SQLGetPrivateProfileString)(LPCSTR, LPCSTR, LPCSTR, LPSTR, int, LPCSTR);
 
