@@ -5,17 +5,17 @@
 #include <cstring>
 
 const AttrKeyword gAttrKeywords[ATTR_KEYWORD_COUNT] = {
-    {"DSN", KEY_DSN},
-    {"Description", KEY_DESC},
-    {"DBQ", KEY_DBQ},
-    {"Dictionary Location", KEY_DICTIONARY},
-    {"Data file locations", KEY_DATAFILES},
-    {"OpenMode", KEY_OPENMODE},
-    {"Driver", KEY_DRIVER},
-    {"TranslationDLL", KEY_TRANSLATEDLL},
-    {"TranslationOption", KEY_TRANSLATEOPTION},
-    {"ReplicationSystem", KEY_REPLICATION},
+#define DSN_KEYWORD(slot, keyword, parsed, stored, help) {keyword, KEY_##slot, parsed},
+#include "core/dsn_keywords.def"
+#undef DSN_KEYWORD
 };
+
+/* A keyword that the attribute string is to set and that its lookup would never find. */
+#define DSN_KEYWORD(slot, keyword, parsed, stored, help)                                              \
+    static_assert(!(parsed) || sizeof(keyword) - 1 < ATTR_KEYWORD_LOOKUP_LIMIT,                       \
+                  "the attribute string's keyword " keyword " is too long to be looked up");
+#include "core/dsn_keywords.def"
+#undef DSN_KEYWORD
 
 HGLOBAL ghAttributes = NULL;
 DsnAttributes *gpAttributes = NULL;
@@ -36,7 +36,7 @@ static int FindKeywordSlot(LPCSTR lpszKeyword, size_t cbKeyword)
     szKeyword[cbKeyword] = '\0';
 
     for (int i = 0; i < ATTR_KEYWORD_COUNT; i++) {
-        if (CompareTextNoCase(szKeyword, gAttrKeywords[i].keyword) == 0)
+        if (gAttrKeywords[i].fParsed && CompareTextNoCase(szKeyword, gAttrKeywords[i].keyword) == 0)
             return gAttrKeywords[i].index;
     }
     return -1;

@@ -35,12 +35,13 @@ static const struct {
     LPCSTR key;
     int slot;
 } kStoredKeys[] = {
-    {"Description", KEY_DESC},
-    {"DBQ", KEY_DBQ},
-    {"OpenMode", KEY_OPENMODE},
-    {"TranslationDLL", KEY_TRANSLATEDLL},
-    {"TranslationOption", KEY_TRANSLATEOPTION},
-    {"ReplicationSystem", KEY_REPLICATION},
+#define DSN_KEYWORD(slot, keyword, parsed, stored, help) DSN_STORED_KEY_##stored(keyword, KEY_##slot)
+#define DSN_STORED_KEY_1(keyword, slot) {keyword, slot},
+#define DSN_STORED_KEY_0(keyword, slot)
+#include "core/dsn_keywords.def"
+#undef DSN_STORED_KEY_0
+#undef DSN_STORED_KEY_1
+#undef DSN_KEYWORD
 };
 
 #define STORED_KEY_COUNT (sizeof(kStoredKeys) / sizeof(kStoredKeys[0]))
