@@ -13,7 +13,7 @@
 
 /* Slot indices, in the order of dsn_keywords.def: KEY_DSN, KEY_DESC, ... */
 enum {
-#define DSN_KEYWORD(slot, keyword, parsed, stored, help) KEY_##slot,
+#define DSN_KEYWORD(slot, keyword, parsed, stored, fresh, value, help) KEY_##slot,
 #include "core/dsn_keywords.def"
 #undef DSN_KEYWORD
     ATTR_KEYWORD_COUNT
@@ -39,6 +39,10 @@ extern HGLOBAL ghAttributes;
 extern DsnAttributes *gpAttributes;
 
 void ParseAttributeString(LPCSTR lpszAttributes);
+
+/* What a new data source gets in this slot when the request names nothing for it (dsn_keywords.def):
+ * a text, the description of its driver, or NULL for a slot without a default. */
+LPCSTR NewDataSourceDefault(int nKey);
 
 /* Copies at most ATTR_VALUE_MAX bytes of `lpszSource` into a slot-sized buffer, never ending
  * inside a multibyte character. */

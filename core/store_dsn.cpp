@@ -35,7 +35,7 @@ static const struct {
     LPCSTR key;
     int slot;
 } kStoredKeys[] = {
-#define DSN_KEYWORD(slot, keyword, parsed, stored, help) DSN_STORED_KEY_##stored(keyword, KEY_##slot)
+#define DSN_KEYWORD(slot, keyword, parsed, stored, fresh, value, help) DSN_STORED_KEY_##stored(keyword, KEY_##slot)
 #define DSN_STORED_KEY_1(keyword, slot) {keyword, slot},
 #define DSN_STORED_KEY_0(keyword, slot)
 #include "core/dsn_keywords.def"
@@ -329,25 +329,13 @@ static BOOL IsDataSourceStored(LPCSTR lpszName)
 
 static void SetNewDataSourceDefaults(void)
 {
-    AttrSlot *pSlot = &gpAttributes->slot[KEY_OPENMODE];
-    if (pSlot->present == 0) {
-        strcpy(pSlot->value, "0");
-        pSlot->present = 1;
-    }
-    pSlot = &gpAttributes->slot[KEY_DESC];
-    if (pSlot->present == 0) {
-        CopyAttrValue(pSlot->value, gszDriver);
-        pSlot->present = 1;
-    }
-    pSlot = &gpAttributes->slot[KEY_TRANSLATEDLL];
-    if (pSlot->present == 0) {
-        pSlot->value[0] = '\0';
-        pSlot->present = 1;
-    }
-    pSlot = &gpAttributes->slot[KEY_TRANSLATEOPTION];
-    if (pSlot->present == 0) {
-        pSlot->value[0] = '\0';
-        pSlot->present = 1;
+    for (int nKey = 0; nKey < ATTR_KEYWORD_COUNT; nKey++) {
+        AttrSlot *pSlot = &gpAttributes->slot[nKey];
+        LPCSTR lpszDefault = NewDataSourceDefault(nKey);
+        if (lpszDefault != NULL && pSlot->present == 0) {
+            CopyAttrValue(pSlot->value, lpszDefault);
+            pSlot->present = 1;
+        }
     }
 }
 

@@ -148,7 +148,7 @@ constexpr std::array kVerbs{
 
 // The keys of a data source's section that the tools set, as the library writes them.
 constexpr AttributeEntry kAttributes[] = {
-#define DSN_KEYWORD(slot, keyword, parsed, stored, help) DSN_STORED_KEY_##stored(keyword, help)
+#define DSN_KEYWORD(slot, keyword, parsed, stored, fresh, value, help) DSN_STORED_KEY_##stored(keyword, help)
 #define DSN_STORED_KEY_1(keyword, help) AttributeEntry{keyword, help},
 #define DSN_STORED_KEY_0(keyword, help)
 #include "core/dsn_keywords.def"
