@@ -2,7 +2,7 @@
 # platform layer. The same objects (without the module entry) form talsetup_parts, the static
 # archive that the unit tests link to reach the library's internal functions.
 set(TALSETUP_PART_TARGETS talsetup_core talsetup_dialogs talsetup_engine talsetup_loader talsetup_installer
-  talsetup_resources)
+  talsetup_driver_manager talsetup_resources)
 foreach(part ${TALSETUP_PART_TARGETS} talwin_module_entry talmsg32)
   if(NOT TARGET ${part})
     message(FATAL_ERROR "The setup library needs ${part}, which no folder of the build defines")

@@ -1,21 +1,49 @@
 #include "core/attributes.h"
 
+#include "core/config_dsn.h"
 #include "core/text.h"
 
 #include <cstring>
 
 const AttrKeyword gAttrKeywords[ATTR_KEYWORD_COUNT] = {
-    {"DSN", KEY_DSN},
-    {"Description", KEY_DESC},
-    {"DBQ", KEY_DBQ},
-    {"Dictionary Location", KEY_DICTIONARY},
-    {"Data file locations", KEY_DATAFILES},
-    {"OpenMode", KEY_OPENMODE},
-    {"Driver", KEY_DRIVER},
-    {"TranslationDLL", KEY_TRANSLATEDLL},
-    {"TranslationOption", KEY_TRANSLATEOPTION},
-    {"ReplicationSystem", KEY_REPLICATION},
+#define DSN_KEYWORD(slot, keyword, parsed, stored, fresh, value, help) {keyword, KEY_##slot, parsed},
+#include "core/dsn_keywords.def"
+#undef DSN_KEYWORD
 };
+
+/* A keyword that the attribute string is to set and that its lookup would never find. */
+#define DSN_KEYWORD(slot, keyword, parsed, stored, fresh, value, help)                                              \
+    static_assert(!(parsed) || sizeof(keyword) - 1 < ATTR_KEYWORD_LOOKUP_LIMIT,                       \
+                  "the attribute string's keyword " keyword " is too long to be looked up");
+#include "core/dsn_keywords.def"
+#undef DSN_KEYWORD
+
+/* Each slot's default for a new data source, by the kind of its default. */
+#define DSN_DEFAULT_NONE(value) NULL
+#define DSN_DEFAULT_VALUE(value) value
+#define DSN_DEFAULT_DRIVER(value) ""
+static const LPCSTR kNewDefaults[ATTR_KEYWORD_COUNT] = {
+#define DSN_KEYWORD(slot, keyword, parsed, stored, fresh, value, help) DSN_DEFAULT_##fresh(value),
+#include "core/dsn_keywords.def"
+#undef DSN_KEYWORD
+};
+static const BOOL kDriverDefaults[ATTR_KEYWORD_COUNT] = {
+#define DSN_KEYWORD(slot, keyword, parsed, stored, fresh, value, help) DSN_DRIVER_DEFAULT_##fresh,
+#define DSN_DRIVER_DEFAULT_NONE FALSE
+#define DSN_DRIVER_DEFAULT_VALUE FALSE
+#define DSN_DRIVER_DEFAULT_DRIVER TRUE
+#include "core/dsn_keywords.def"
+#undef DSN_KEYWORD
+};
+
+LPCSTR NewDataSourceDefault(int nKey)
+{
+    if (nKey < 0 || nKey >= ATTR_KEYWORD_COUNT)
+        return NULL;
+    if (kDriverDefaults[nKey])
+        return gszDriver != NULL ? gszDriver : "";
+    return kNewDefaults[nKey];
+}
 
 HGLOBAL ghAttributes = NULL;
 DsnAttributes *gpAttributes = NULL;
@@ -36,7 +64,7 @@ static int FindKeywordSlot(LPCSTR lpszKeyword, size_t cbKeyword)
     szKeyword[cbKeyword] = '\0';
 
     for (int i = 0; i < ATTR_KEYWORD_COUNT; i++) {
-        if (CompareTextNoCase(szKeyword, gAttrKeywords[i].keyword) == 0)
+        if (gAttrKeywords[i].fParsed && CompareTextNoCase(szKeyword, gAttrKeywords[i].keyword) == 0)
             return gAttrKeywords[i].index;
     }
     return -1;

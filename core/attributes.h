@@ -7,21 +7,17 @@
 
 #define ATTR_VALUE_MAX 512
 #define ATTR_VALUE_SIZE (ATTR_VALUE_MAX + 1)
-#define ATTR_KEYWORD_COUNT 10
-/* Keywords this long or longer are never looked up. */
+/* A keyword this long or longer is never looked up in an attribute string (dsn_keywords.def
+ * marks the keywords it leaves to the dialogs; a parsed one this long does not compile). */
 #define ATTR_KEYWORD_LOOKUP_LIMIT 18
 
-/* Slot indices, in the order of gAttrKeywords. */
-#define KEY_DSN 0
-#define KEY_DESC 1
-#define KEY_DBQ 2
-#define KEY_DICTIONARY 3
-#define KEY_DATAFILES 4
-#define KEY_OPENMODE 5
-#define KEY_DRIVER 6
-#define KEY_TRANSLATEDLL 7
-#define KEY_TRANSLATEOPTION 8
-#define KEY_REPLICATION 9
+/* Slot indices, in the order of dsn_keywords.def: KEY_DSN, KEY_DESC, ... */
+enum {
+#define DSN_KEYWORD(slot, keyword, parsed, stored, fresh, value, help) KEY_##slot,
+#include "core/dsn_keywords.def"
+#undef DSN_KEYWORD
+    ATTR_KEYWORD_COUNT
+};
 
 typedef struct tagAttrSlot {
     INT32 present;
@@ -35,6 +31,7 @@ typedef struct tagDsnAttributes {
 typedef struct tagAttrKeyword {
     LPCSTR keyword;
     WORD index;
+    BOOL fParsed;
 } AttrKeyword;
 
 extern const AttrKeyword gAttrKeywords[ATTR_KEYWORD_COUNT];
@@ -42,6 +39,10 @@ extern HGLOBAL ghAttributes;
 extern DsnAttributes *gpAttributes;
 
 void ParseAttributeString(LPCSTR lpszAttributes);
+
+/* What a new data source gets in this slot when the request names nothing for it (dsn_keywords.def):
+ * a text, the description of its driver, or NULL for a slot without a default. */
+LPCSTR NewDataSourceDefault(int nKey);
 
 /* Copies at most ATTR_VALUE_MAX bytes of `lpszSource` into a slot-sized buffer, never ending
  * inside a multibyte character. */

@@ -122,15 +122,16 @@ static BOOL RemoveDsn(HWND hwndParent)
 }
 
 /* The dialog could not be shown. A device that could not show it (a terminal that cannot
- * draw, a desktop front end that ended) is named in the system's description of the error,
- * which then stands for the reason; else nobody could be asked at all. */
+ * draw, a desktop front end that ended, a front end that is not installed) is named in the
+ * system's description of the error, which then stands for the reason; else nobody could be
+ * asked at all. */
 static void ReportNoDialog(DWORD dwError)
 {
     char szText[ATTR_VALUE_SIZE];
     char szWhy[ATTR_VALUE_SIZE];
 
     CopyText(szText, SETUP_ERROR_NO_DIALOG, ATTR_VALUE_MAX);
-    if (dwError == ERROR_DEVICE_NOT_AVAILABLE &&
+    if ((dwError == ERROR_DEVICE_NOT_AVAILABLE || dwError == ERROR_MOD_NOT_FOUND) &&
         FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, dwError, 0, szWhy,
                        sizeof(szWhy), NULL) > 0) {
         size_t nLength = strlen(szWhy);
@@ -158,7 +159,7 @@ static BOOL AddOrConfigureDsn(HWND hwndParent, WORD fRequest, LPCSTR lpszDriver)
 
     if (hwndParent != NULL) {
         Ctl3dRegister(ghInstance);
-        INT_PTR nResult = DialogBoxParamA(ghInstance, MAKEINTRESOURCEA(DLG_SETUP), hwndParent,
+        INT_PTR nResult = DialogBoxParamA(ghInstance, MAKEINTRESOURCEA(IDD_DSN_SETUP), hwndParent,
                                           SetupDlgProc, 0);
         DWORD dwDialogError = GetLastError();
         Ctl3dUnregister(ghInstance);

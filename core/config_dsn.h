@@ -8,7 +8,6 @@
 #include "core/attributes.h"
 
 #define ENGINE_SESSION_NONE (-1)
-#define DLG_SETUP 108
 
 extern HINSTANCE ghInstance;
 extern LPCSTR gszDriver;

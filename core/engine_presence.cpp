@@ -3,7 +3,7 @@
 #include "core/config_dsn.h"
 #include "core/message_box.h"
 #include "core/setup_error.h"
-#include "dialogs/dialog_routines.h"
+#include "core/status_message.h"
 #include "engine/status_text.h"
 #include "engine/utility_ifc.h"
 #include "loader/vtex_ifc.h"

@@ -6,8 +6,8 @@
 #include "core/driver_key.h"
 #include "core/message_box.h"
 #include "core/setup_error.h"
+#include "core/status_message.h"
 #include "core/text.h"
-#include "dialogs/dialog_routines.h"
 #include "engine/catalogue.h"
 #include "engine/status_text.h"
 #include "installer/odbc_installer.h"
@@ -35,12 +35,13 @@ static const struct {
     LPCSTR key;
     int slot;
 } kStoredKeys[] = {
-    {"Description", KEY_DESC},
-    {"DBQ", KEY_DBQ},
-    {"OpenMode", KEY_OPENMODE},
-    {"TranslationDLL", KEY_TRANSLATEDLL},
-    {"TranslationOption", KEY_TRANSLATEOPTION},
-    {"ReplicationSystem", KEY_REPLICATION},
+#define DSN_KEYWORD(slot, keyword, parsed, stored, fresh, value, help) DSN_STORED_KEY_##stored(keyword, KEY_##slot)
+#define DSN_STORED_KEY_1(keyword, slot) {keyword, slot},
+#define DSN_STORED_KEY_0(keyword, slot)
+#include "core/dsn_keywords.def"
+#undef DSN_STORED_KEY_0
+#undef DSN_STORED_KEY_1
+#undef DSN_KEYWORD
 };
 
 #define STORED_KEY_COUNT (sizeof(kStoredKeys) / sizeof(kStoredKeys[0]))
@@ -326,25 +327,13 @@ static BOOL IsDataSourceStored(LPCSTR lpszName)
 
 static void SetNewDataSourceDefaults(void)
 {
-    AttrSlot *pSlot = &gpAttributes->slot[KEY_OPENMODE];
-    if (pSlot->present == 0) {
-        strcpy(pSlot->value, "0");
-        pSlot->present = 1;
-    }
-    pSlot = &gpAttributes->slot[KEY_DESC];
-    if (pSlot->present == 0) {
-        CopyAttrValue(pSlot->value, gszDriver);
-        pSlot->present = 1;
-    }
-    pSlot = &gpAttributes->slot[KEY_TRANSLATEDLL];
-    if (pSlot->present == 0) {
-        pSlot->value[0] = '\0';
-        pSlot->present = 1;
-    }
-    pSlot = &gpAttributes->slot[KEY_TRANSLATEOPTION];
-    if (pSlot->present == 0) {
-        pSlot->value[0] = '\0';
-        pSlot->present = 1;
+    for (int nKey = 0; nKey < ATTR_KEYWORD_COUNT; nKey++) {
+        AttrSlot *pSlot = &gpAttributes->slot[nKey];
+        LPCSTR lpszDefault = NewDataSourceDefault(nKey);
+        if (lpszDefault != NULL && pSlot->present == 0) {
+            CopyAttrValue(pSlot->value, lpszDefault);
+            pSlot->present = 1;
+        }
     }
 }
 

@@ -3,7 +3,6 @@
 #include "core/config_dsn.h"
 #include "core/message_box.h"
 #include "core/text.h"
-#include "engine/status_text.h"
 #include "resources/resource.h"
 
 #include <ctl3d.h>
@@ -34,20 +33,6 @@ int ShowCaptionedMessage(HWND hDlg, UINT uStringId, UINT uCaptionId, UINT uFlags
     LoadStringA(ghInstance, uStringId, szText, sizeof(szText));
     LoadStringA(ghInstance, uCaptionId, szCaption, sizeof(szCaption));
     return SetupMessageBox(hDlg, szText, szCaption, uFlags);
-}
-
-void GetEngineStatusText(WORD wStatus, LPSTR lpszStatus)
-{
-    memset(lpszStatus, 0, STATUS_TEXT_BUFFER_SIZE);
-    KstrGetStatusText(wStatus, lpszStatus, 1);
-    lpszStatus[STATUS_TEXT_BUFFER_SIZE - 1] = '\0';
-}
-
-void ComposeStatusMessage(UINT uSentenceId, LPCSTR lpszStatus, LPSTR lpszMessage)
-{
-    lpszMessage[0] = '\0';
-    LoadStringA(ghInstance, uSentenceId, lpszMessage, ATTR_VALUE_SIZE);
-    AppendText(lpszMessage, lpszStatus, ATTR_VALUE_MAX);
 }
 
 int ShowStatusMessage(HWND hDlg, UINT uSentenceId, WORD wStatus, UINT uFlags)

@@ -7,6 +7,7 @@
 
 #include "core/attributes.h"
 #include "core/config_dsn.h"
+#include "core/status_message.h"
 
 /* The help file of every dialog's Help button and F1. */
 #define HELP_FILE "Talsetup.hlp"
@@ -25,13 +26,7 @@ int ShowCaptionedMessage(HWND hDlg, UINT uStringId, UINT uCaptionId, UINT uFlags
  * them; FALSE for any other message. */
 BOOL HandleFrameMessage(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, INT_PTR *pnResult);
 
-/* The engine's text for a status, from the status-text library: lpszStatus is a buffer of
- * STATUS_TEXT_BUFFER_SIZE bytes, zero-filled before the call and NUL-terminated after it. */
-void GetEngineStatusText(WORD wStatus, LPSTR lpszStatus);
-/* The fixed sentence of a string resource followed directly by the engine's text for a status,
- * in lpszMessage (ATTR_VALUE_SIZE bytes), cut at ATTR_VALUE_MAX characters. */
-void ComposeStatusMessage(UINT uSentenceId, LPCSTR lpszStatus, LPSTR lpszMessage);
-/* That message, for this status, in a message box under the setup caption; the user's answer. */
+/* ComposeStatusMessage's message, for this status, in a message box under the setup caption; the user's answer. */
 int ShowStatusMessage(HWND hDlg, UINT uSentenceId, WORD wStatus, UINT uFlags);
 
 void CenterDialog(HWND hDlg);

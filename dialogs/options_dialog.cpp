@@ -18,15 +18,14 @@
 #define TRANSLATORS_SECTION "ODBC Translators"
 #define TRANSLATOR_NAME "Kestrine Software OEM to ANSI"
 
-/* The open modes, in the order in which a stored value is matched. */
+/* The open modes and their buttons. */
 static const struct {
     int nButton;
     LPCSTR lpszValue;
 } kOpenModes[] = {
-    {IDC_MODE_NORMAL, "0"},
-    {IDC_MODE_ACCELERATED, "-1"},
-    {IDC_MODE_READ_ONLY, "1"},
-    {IDC_MODE_EXCLUSIVE, "-4"},
+#define OPEN_MODE(button, value, name) {IDC_MODE_##button, value},
+#include "core/open_modes.def"
+#undef OPEN_MODE
 };
 
 /* The order in which OK looks for the checked button. */

@@ -262,11 +262,11 @@ static BOOL InitSetupDialog(HWND hDlg)
     pSlot = Slot(KEY_DESC);
     if (pSlot->present != 1) {
         if (gfNewDSN) {
-            CopyAttrValue(pSlot->value, gszDriver != NULL ? gszDriver : "");
+            CopyAttrValue(pSlot->value, NewDataSourceDefault(KEY_DESC));
         } else {
             ReadStoredKey(KEY_DESC, "Description", kMissingDescription);
             if (strcmp(pSlot->value, kMissingDescription) == 0) {
-                CopyAttrValue(pSlot->value, gszDriver != NULL ? gszDriver : "");
+                CopyAttrValue(pSlot->value, NewDataSourceDefault(KEY_DESC));
                 ShowStringMessage(hDlg, IDS_NO_DESCRIPTION, MB_ICONERROR);
             }
         }
@@ -278,11 +278,11 @@ static BOOL InitSetupDialog(HWND hDlg)
     pSlot = Slot(KEY_OPENMODE);
     if (pSlot->present != 1) {
         if (gfNewDSN) {
-            strcpy(pSlot->value, "0");
+            CopyAttrValue(pSlot->value, NewDataSourceDefault(KEY_OPENMODE));
         } else {
             ReadStoredKey(KEY_OPENMODE, "OpenMode", "");
             if (pSlot->value[0] == '\0') {
-                strcpy(pSlot->value, "0");
+                CopyAttrValue(pSlot->value, NewDataSourceDefault(KEY_OPENMODE));
                 ShowStringMessage(hDlg, IDS_OPEN_MODE_RESET, MB_ICONINFORMATION);
             }
         }

@@ -37,7 +37,6 @@
 
 typedef BOOL(INSTAPI *PFN_SQLGetConfigMode)(UWORD *);
 typedef BOOL (*PFN_DataSourceIniName)(char *, BOOL);
-typedef int(INSTAPI *PFN_SQLGetPrivateProfileString)(LPCSTR, LPCSTR, LPCSTR, LPSTR, int, LPCSTR);
 
 /* The installer's room for a file name is 4,096 characters; its user file name is its home
  * folder and a file name, formatted without a bound. */
@@ -94,7 +93,7 @@ void NoteDataSourceFileWrite(void)
 
 BOOL InstallerHoldsConfigLock(void)
 {
-    return FindInstallerProc(INSTALLER_UNLOCKED_READ) != NULL;
+    return FindUnlockedReader() != NULL;
 }
 
 static void ForgetDataSourceFileName(void)
@@ -294,8 +293,7 @@ static int LookAtConfigMode(PFN_SQLGetPrivateProfileString pfnRead, const std::s
 /* -1 when the mode could not be seen. */
 static int WatchConfigMode(LPCSTR lpszUserFile, LPCSTR lpszSystemFile)
 {
-    PFN_SQLGetPrivateProfileString pfnRead =
-        (PFN_SQLGetPrivateProfileString)(UNTYPED_PROC)FindInstallerProc(INSTALLER_UNLOCKED_READ);
+    PFN_SQLGetPrivateProfileString pfnRead = FindUnlockedReader();
     if (pfnRead == NULL)
         return -1;
 

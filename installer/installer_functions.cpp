@@ -6,7 +6,6 @@
  * that has the installer loaded they must never be found in place of its functions. */
 #include "installer/odbc_installer.h"
 
-#include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -14,7 +13,6 @@
 typedef BOOL(INSTAPI *PFN_SQLWriteDSNToIni)(LPCSTR, LPCSTR);
 typedef BOOL(INSTAPI *PFN_SQLRemoveDSNFromIni)(LPCSTR);
 typedef BOOL(INSTAPI *PFN_SQLWritePrivateProfileString)(LPCSTR, LPCSTR, LPCSTR, LPCSTR);
-typedef int(INSTAPI *PFN_SQLGetPrivateProfileString)(LPCSTR, LPCSTR, LPCSTR, LPSTR, int, LPCSTR);
 typedef SQLRETURN(INSTAPI *PFN_SQLPostInstallerError)(DWORD, LPCSTR);
 typedef BOOL(INSTAPI *PFN_SQLValidDSN)(LPCSTR);
 
@@ -106,148 +104,21 @@ static int ReadDataSourceFile(PFN_SQLGetPrivateProfileString pfnRead, LPCSTR lps
     return CallRead(pfnRead, lpszSection, lpszEntry, lpszDefault, lpszRetBuffer, cbRetBuffer, szFile);
 }
 
-/* SQLGetPrivateProfileString's own, or its unlocked twin where the installer has one. */
-static PFN_SQLGetPrivateProfileString FindReadingFunction(void)
-{
-    PFN_SQLGetPrivateProfileString pfn =
-        (PFN_SQLGetPrivateProfileString)(UNTYPED_PROC)FindInstallerProc(INSTALLER_UNLOCKED_READ);
-    if (pfn == NULL)
-        pfn = (PFN_SQLGetPrivateProfileString)(UNTYPED_PROC)GetInstallerProc("SQLGetPrivateProfileString");
-    return pfn;
-}
-
-/* Section names compare as the installer compares them: letters without regard to case. */
-static BOOL SameLettersOfName(const char *pchText, const char *pszSection, size_t cbSection)
-{
-    for (size_t i = 0; i < cbSection; i++) {
-        if (tolower((unsigned char)pchText[i]) != tolower((unsigned char)pszSection[i]))
-            return FALSE;
-    }
-    return TRUE;
-}
-
-static BOOL SameSectionName(const char *pszFirst, const char *pszSecond)
-{
-    size_t cbFirst = strlen(pszFirst);
-    return cbFirst == strlen(pszSecond) && SameLettersOfName(pszFirst, pszSecond, cbFirst);
-}
-
-/* What the library's own read of the file says of a section. */
-typedef enum { SECTION_ABSENT, SECTION_HELD, SECTION_UNSURE } SECTION_SEEN;
-
-/* Lines longer than this may be cut by the installer's reader, and what follows one read as a
- * line of its own: a file that has one is left to the installer. */
-#define SURE_LINE_LENGTH 900
-
-/* Whether the line holds a '[' with the name after it, in any case. */
-static BOOL LineMayNameSection(const char *pchLine, const char *pchEnd, const char *pszSection, size_t cbSection)
-{
-    const char *pchBracket = (const char *)memchr(pchLine, '[', (size_t)(pchEnd - pchLine));
-    if (pchBracket == NULL)
-        return FALSE;
-    for (const char *p = pchBracket + 1; (size_t)(pchEnd - p) >= cbSection; p++) {
-        if (SameLettersOfName(p, pszSection, cbSection))
-            return TRUE;
-    }
-    return FALSE;
-}
-
-/* Whether the line is the section's header as it is written: "[name]" from its first character,
- * the name in any case, nothing after it but blanks. */
-static BOOL LineIsSectionHeader(const char *pchLine, const char *pchEnd, const char *pszSection, size_t cbSection)
-{
-    while (pchEnd > pchLine && (pchEnd[-1] == '\r' || pchEnd[-1] == ' ' || pchEnd[-1] == '\t'))
-        pchEnd--;
-    return (size_t)(pchEnd - pchLine) == cbSection + 2 && pchLine[0] == '[' && pchEnd[-1] == ']' &&
-           SameLettersOfName(pchLine + 1, pszSection, cbSection);
-}
-
-/* Reads the whole file; NULL when it cannot be read. */
-static char *ReadWholeFile(LPCSTR lpszFile, size_t *pcbText)
-{
-    FILE *pFile = fopen(lpszFile, "rb");
-    if (pFile == NULL)
-        return NULL;
-    char *pszText = NULL;
-    size_t cbText = 0;
-    size_t cbRoom = 0;
-    BOOL fRead = TRUE;
-    for (;;) {
-        if (cbRoom - cbText < 4096) {
-            size_t cbNew = cbRoom == 0 ? 16384 : cbRoom * 2;
-            char *pszNew = cbRoom > 64 * 1024 * 1024 ? NULL : (char *)realloc(pszText, cbNew);
-            if (pszNew == NULL) {
-                fRead = FALSE;
-                break;
-            }
-            pszText = pszNew;
-            cbRoom = cbNew;
-        }
-        size_t cbGot = fread(pszText + cbText, 1, cbRoom - cbText, pFile);
-        cbText += cbGot;
-        if (cbGot == 0) {
-            fRead = !ferror(pFile);
-            break;
-        }
-    }
-    fclose(pFile);
-    if (!fRead) {
-        free(pszText);
-        return NULL;
-    }
-    *pcbText = cbText;
-    return pszText;
-}
-
-/* The section as one read of the file's bytes shows it. Every header that the installer can take
- * for the name is a line with a '[' and the name after it, so "absent" is certain; the header as
- * the installer writes it, in a file of short lines, is certainly held. Anything else (a comment
- * or a value that names it, a header with blanks inside) is left to the installer's own list,
- * and so is a file the library cannot read. Each of the installer's reads is a whole parse of the
- * file, which grows with the number of its data sources. */
-static SECTION_SEEN SeeSectionInFile(LPCSTR lpszSection)
-{
-    CHAR szFile[DATA_SOURCE_PATH_SIZE];
-    BOOL fSystem = FALSE;
-    size_t cbSection = strlen(lpszSection);
-    size_t cbText = 0;
-
-    if (!GetDataSourceFileName(szFile, sizeof(szFile), &fSystem))
-        return SECTION_UNSURE;
-    char *pszText = ReadWholeFile(szFile, &cbText);
-    if (pszText == NULL)
-        return SECTION_UNSURE;
-    BOOL fNamed = FALSE;
-    BOOL fHeader = FALSE;
-    BOOL fLongLine = FALSE;
-    for (const char *pchLine = pszText; pchLine < pszText + cbText;) {
-        const char *pchEnd = (const char *)memchr(pchLine, '\n', (size_t)(pszText + cbText - pchLine));
-        if (pchEnd == NULL)
-            pchEnd = pszText + cbText;
-        if ((size_t)(pchEnd - pchLine) > SURE_LINE_LENGTH)
-            fLongLine = TRUE;
-        if (LineMayNameSection(pchLine, pchEnd, lpszSection, cbSection)) {
-            fNamed = TRUE;
-            if (LineIsSectionHeader(pchLine, pchEnd, lpszSection, cbSection))
-                fHeader = TRUE;
-        }
-        pchLine = pchEnd + 1;
-    }
-    free(pszText);
-    if (!fNamed)
-        return SECTION_ABSENT;
-    return fHeader && !fLongLine ? SECTION_HELD : SECTION_UNSURE;
-}
-
 /* Whether the data-source file holds a section of that name. Where the library's own read cannot
- * tell, the installer's list of sections is read in a room that grows until it holds it. */
+ * tell, the installer's list of sections is read in a room that grows until it holds it. Each of
+ * the installer's reads is a whole parse of the file, which grows with its data sources. */
 static BOOL DataSourceFileHasSection(LPCSTR lpszSection, BOOL *pfPresent)
 {
     PFN_SQLGetPrivateProfileString pfnRead = FindReadingFunction();
     int cbRoom = 4096;
 
+    CHAR szFile[DATA_SOURCE_PATH_SIZE];
+    BOOL fSystem = FALSE;
+    SECTION_SEEN seen = SECTION_UNSURE;
+
     *pfPresent = FALSE;
-    SECTION_SEEN seen = SeeSectionInFile(lpszSection);
+    if (GetDataSourceFileName(szFile, sizeof(szFile), &fSystem))
+        seen = SeeSectionInFile(szFile, lpszSection);
     if (seen != SECTION_UNSURE) {
         *pfPresent = seen == SECTION_HELD;
         return TRUE;
@@ -379,14 +250,9 @@ INSTALLER_FUNCTION int INSTAPI SQLGetPrivateProfileString(LPCSTR lpszSection, LP
                                                           LPCSTR lpszDefault, LPSTR lpszRetBuffer,
                                                           int cbRetBuffer, LPCSTR lpszFilename)
 {
-    PFN_SQLGetPrivateProfileString pfn =
-        (PFN_SQLGetPrivateProfileString)(UNTYPED_PROC)GetInstallerProc("SQLGetPrivateProfileString");
+    PFN_SQLGetPrivateProfileString pfn = FindReadingFunction();
     if (pfn == NULL)
         return 0;
-    PFN_SQLGetPrivateProfileString pfnUnlocked =
-        (PFN_SQLGetPrivateProfileString)(UNTYPED_PROC)FindInstallerProc(INSTALLER_UNLOCKED_READ);
-    if (pfnUnlocked != NULL)
-        pfn = pfnUnlocked;
     if (IsModeDataSourceFile(lpszFilename))
         return ReadDataSourceFile(pfn, lpszSection, lpszEntry, lpszDefault, lpszRetBuffer, cbRetBuffer);
     return CallRead(pfn, lpszSection, lpszEntry, lpszDefault, lpszRetBuffer, cbRetBuffer, lpszFilename);
@@ -400,7 +266,7 @@ static void KeepPostedTextReadable(void)
 {
     HMODULE hSelf = NULL;
 
-    if (!InstallerListsDataSources())
+    if (!InstallerKeepsPostedTextAddress())
         return;
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
                        (LPCSTR)(UNTYPED_PROC)KeepPostedTextReadable, &hSelf);

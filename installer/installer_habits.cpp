@@ -21,7 +21,6 @@
 
 typedef BOOL(INSTAPI *PFN_SQLGetConfigMode)(UWORD *);
 typedef BOOL(INSTAPI *PFN_SQLSetConfigMode)(UWORD);
-typedef int(INSTAPI *PFN_SQLGetPrivateProfileString)(LPCSTR, LPCSTR, LPCSTR, LPSTR, int, LPCSTR);
 
 /* Room for the list of sections of odbcinst.ini, each name and its NUL. */
 #define DRIVER_LIST_SIZE 8192
@@ -34,6 +33,11 @@ static BOOL IsUnixOdbcInstaller(void)
 }
 
 BOOL InstallerListsDataSources(void)
+{
+    return ghInstaller != NULL && !IsUnixOdbcInstaller();
+}
+
+BOOL InstallerKeepsPostedTextAddress(void)
 {
     return ghInstaller != NULL && !IsUnixOdbcInstaller();
 }

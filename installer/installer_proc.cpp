@@ -54,3 +54,16 @@ FARPROC FindInstallerProc(LPCSTR lpszName)
         return NULL;
     return GetProcAddress(ghInstaller, lpszName);
 }
+
+PFN_SQLGetPrivateProfileString FindUnlockedReader(void)
+{
+    return (PFN_SQLGetPrivateProfileString)(UNTYPED_PROC)FindInstallerProc("__SQLGetPrivateProfileStringNL");
+}
+
+PFN_SQLGetPrivateProfileString FindReadingFunction(void)
+{
+    PFN_SQLGetPrivateProfileString pfn = FindUnlockedReader();
+    if (pfn == NULL)
+        pfn = (PFN_SQLGetPrivateProfileString)(UNTYPED_PROC)GetInstallerProc("SQLGetPrivateProfileString");
+    return pfn;
+}

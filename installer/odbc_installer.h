@@ -8,8 +8,10 @@
 #include <windows.h>
 #include <odbcinst.h>
 
-/* What a looked-up address is cast through on its way to its own function type. */
-typedef void (*UNTYPED_PROC)(void);
+#include "installer/installer_line.h"
+#include "installer/untyped_proc.h"
+
+typedef int(INSTAPI *PFN_SQLGetPrivateProfileString)(LPCSTR, LPCSTR, LPCSTR, LPSTR, int, LPCSTR);
 
 /* The installer library once loaded; kept for the life of the process. */
 extern HMODULE ghInstaller;
@@ -32,8 +34,13 @@ BOOL GetDataSourceFileName(LPSTR lpszFile, DWORD cbFile, BOOL *pfSystem);
 
 /* The reading function of an installer that holds its configuration lock across ConfigDSN:
  * SQLGetPrivateProfileString's own, without the lock. unixODBC exports it from 2.3.13, the
- * release that began to hold the lock, and no installer without that lock has it. */
-#define INSTALLER_UNLOCKED_READ "__SQLGetPrivateProfileStringNL"
+ * release that began to hold the lock, and no installer without that lock has it. NULL, without a
+ * word to the user, where the installer has none. */
+PFN_SQLGetPrivateProfileString FindUnlockedReader(void);
+
+/* The reading function every read of the library goes through: the unlocked one where the
+ * installer has it, else SQLGetPrivateProfileString's own; NULL after telling the user why. */
+PFN_SQLGetPrivateProfileString FindReadingFunction(void);
 
 /* TRUE when the bound installer holds its (not recursive) configuration lock across ConfigDSN,
  * as its unlocked reading function shows: its functions that take that lock would wait for ever
@@ -75,17 +82,28 @@ void SetInstallerMode(UWORD wMode);
 LPCSTR DriverForInstaller(LPCSTR lpszDriverFile, LPSTR lpszDescription, DWORD cbDescription);
 
 /* TRUE for an installer other than unixODBC's (iODBC's): it lists each data source in the
- * DATA_SOURCE_LIST section of odbc.ini under its driver's description, and it keeps the address
- * of a posted error text rather than a copy. */
+ * DATA_SOURCE_LIST section of odbc.ini under its driver's description. */
 BOOL InstallerListsDataSources(void);
 #define DATA_SOURCE_LIST "ODBC Data Sources"
+
+/* TRUE for an installer that keeps the address of a posted error text rather than a copy
+ * (iODBC's, and any other than unixODBC's, which copies it): it reads the text when its caller
+ * asks for the error, which may be after the library is unloaded. */
+BOOL InstallerKeepsPostedTextAddress(void);
 
 /* Room for one value that the installer reads back. */
 #define ATTR_VALUE_SIZE_FOR_INSTALLER 1025
 
-/* The installer reads odbc.ini a line of at most this many characters at a time: no key name
- * and no value it gives back is longer, and a longer line does not survive its rewrite. */
-#define INSTALLER_LINE_MAX 1000
+/* What one read of the data-source file's bytes shows of a section, without asking the
+ * installer: every header the installer can take for the name is a line with a '[' and the name
+ * after it, so ABSENT is certain; the header as the installer writes it, in a file of lines the
+ * installer reads whole, is certainly HELD. Anything else (a comment or a value that names it, a
+ * header with blanks inside, a line longer than INSTALLER_LINE_WHOLE, a file that cannot be read)
+ * is UNSURE: left to the installer's own list. See data_source_scan.cpp. */
+typedef enum { SECTION_ABSENT, SECTION_HELD, SECTION_UNSURE } SECTION_SEEN;
+SECTION_SEEN SeeSectionInFile(LPCSTR lpszFile, LPCSTR lpszSection);
+/* Section names compare as the installer compares them: letters without regard to case. */
+BOOL SameSectionName(LPCSTR lpszFirst, LPCSTR lpszSecond);
 
 /* Loads the newer of the two copies of the installer library (search order, system directory),
  * after setting aside a broken copy in the system directory. NULL when neither loads. */

@@ -3,7 +3,6 @@
 #include "command_table.h"
 #include "text_rules.h"
 
-#include <array>
 #include <utility>
 
 namespace kstr::tools {
@@ -23,9 +22,27 @@ std::string KnownKeysText() {
     return text;
 }
 
+namespace {
+
+constexpr std::pair<std::string_view, std::string_view> kModes[] = {
+#define OPEN_MODE(button, value, name) {value, name},
+#include "core/open_modes.def"
+#undef OPEN_MODE
+};
+
+// "0 (normal), 1 (read-only), ..."
+std::string OpenModesText() {
+    std::string text;
+    for (const auto& [number, name] : kModes) {
+        if (!text.empty()) text += ", ";
+        text += std::string(number) + " (" + std::string(name) + ")";
+    }
+    return text;
+}
+
+}  // namespace
+
 std::optional<std::string> OpenModeValue(std::string_view value) {
-    constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kModes{{
-        {"0", "normal"}, {"1", "read-only"}, {"-1", "accelerated"}, {"-4", "exclusive"}}};
     for (const auto& [number, name] : kModes)
         if (value == number || EqualsNoCase(value, name)) return std::string(number);
     return std::nullopt;
@@ -40,8 +57,7 @@ std::optional<std::string> NormaliseAttribute(std::string& pair) {
     if (*known == "OpenMode") {
         std::optional<std::string> mode = OpenModeValue(value);
         if (!mode)
-            return "OpenMode \"" + PrintableText(value) +
-                   "\" is none of 0 (normal), 1 (read-only), -1 (accelerated), -4 (exclusive)";
+            return "OpenMode \"" + PrintableText(value) + "\" is none of " + OpenModesText();
         pair = "OpenMode=" + *mode;
         return std::nullopt;
     }

@@ -146,13 +146,15 @@ constexpr std::array kVerbs{
               "Prints the version of kestrine-dsn (also -V and --version).\n", {}, false, ""},
 };
 
-constexpr std::array kAttributes{
-    AttributeEntry{"Description", "what the data source is for"},
-    AttributeEntry{"DBQ", "the engine's named database"},
-    AttributeEntry{"OpenMode", "0 normal, 1 read only, -1 accelerated, -4 exclusive"},
-    AttributeEntry{"TranslationDLL", "the translation library"},
-    AttributeEntry{"TranslationOption", "the translation library's option"},
-    AttributeEntry{"ReplicationSystem", "Yes when replication uses the data source"},
+// The keys of a data source's section that the tools set, as the library writes them.
+constexpr AttributeEntry kAttributes[] = {
+#define DSN_KEYWORD(slot, keyword, parsed, stored, fresh, value, help) DSN_STORED_KEY_##stored(keyword, help)
+#define DSN_STORED_KEY_1(keyword, help) AttributeEntry{keyword, help},
+#define DSN_STORED_KEY_0(keyword, help)
+#include "core/dsn_keywords.def"
+#undef DSN_STORED_KEY_0
+#undef DSN_STORED_KEY_1
+#undef DSN_KEYWORD
 };
 
 constexpr std::array<std::string_view, 4> kCommandWords{"help", "--help", "--version", "-V"};

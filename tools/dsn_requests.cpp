@@ -271,7 +271,16 @@ bool NamesOneOfOurs(const DsnRequest& request) {
 // gives a new data source for the keys not given.
 bool AddWouldChange(const DsnRequest& request, const OdbcIni& ini) {
     const std::pair<std::string_view, std::string_view> defaults[] = {
-        {"Description", kEngineDriverName}, {"OpenMode", "0"}, {"TranslationDLL", ""}, {"TranslationOption", ""}};
+#define DSN_KEYWORD(slot, keyword, parsed, stored, fresh, value, help) DSN_TOOL_DEFAULT_##fresh(keyword, value)
+#define DSN_TOOL_DEFAULT_NONE(keyword, value)
+#define DSN_TOOL_DEFAULT_VALUE(keyword, value) {keyword, value},
+#define DSN_TOOL_DEFAULT_DRIVER(keyword, value) {keyword, kEngineDriverName},
+#include "core/dsn_keywords.def"
+#undef DSN_TOOL_DEFAULT_DRIVER
+#undef DSN_TOOL_DEFAULT_VALUE
+#undef DSN_TOOL_DEFAULT_NONE
+#undef DSN_KEYWORD
+    };
     const auto given = [&](std::string_view key) -> std::optional<std::string_view> {
         std::optional<std::string_view> found;
         for (std::string_view pair : request.attributes)

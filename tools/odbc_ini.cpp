@@ -31,7 +31,7 @@ std::string Lowered(std::string_view text) {
     return lowered;
 }
 
-// The pieces unixODBC's reader sees: each line, or each 999 bytes of a longer one, cut at its
+// The pieces unixODBC's reader sees: each line, or each kIniLinePiece bytes of a longer one, cut at its
 // first NUL (the reader holds C strings), line end included.
 std::vector<std::string_view> Pieces(std::string_view text) {
     std::vector<std::string_view> pieces;

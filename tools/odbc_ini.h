@@ -3,6 +3,7 @@
 #pragma once
 
 #include "command_line.h"
+#include "installer/installer_line.h"
 
 #include <filesystem>
 #include <optional>
@@ -13,9 +14,9 @@
 
 namespace kstr::tools {
 
-// unixODBC reads a file in pieces of at most 999 bytes: the rest of a longer line is read as a
-// line of its own.
-inline constexpr std::size_t kIniLinePiece = 999;
+// unixODBC reads a file in pieces of at most INSTALLER_LINE_WHOLE bytes: the rest of a longer
+// line is read as a line of its own.
+inline constexpr std::size_t kIniLinePiece = INSTALLER_LINE_WHOLE;
 
 struct IniKey {
     std::string name;
@@ -29,7 +30,7 @@ struct IniSection {
 
 class OdbcIni {
 public:
-    // The file's text, parsed by unixODBC's rules: pieces of 999 bytes, blanks trimmed (C
+    // The file's text, parsed by unixODBC's rules: pieces of kIniLinePiece bytes, blanks trimmed (C
     // isspace), "#" and ";" comments, a key line without "=" a key with an empty value, and a
     // file whose first line of content is no "[section]" at the first column unreadable.
     static OdbcIni Parse(std::string_view text);

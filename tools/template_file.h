@@ -2,6 +2,8 @@
 // "[Name]" sections of "Key = Value" lines, "#" and ";" comments, blanks around names trimmed.
 #pragma once
 
+#include "installer/installer_line.h"
+
 #include <cstddef>
 #include <istream>
 #include <optional>
@@ -10,10 +12,10 @@
 
 namespace kstr::tools {
 
-// unixODBC's reader keeps 999 characters of a line whole and reads the rest as a line of its
-// own, so a longer line would be a different file to `odbcinst -i -s -f`, and its tail could be
-// a "[section]" of its own.
-inline constexpr std::size_t kLongestTemplateLine = 999;
+// unixODBC's reader keeps INSTALLER_LINE_WHOLE characters of a line whole and reads the rest as
+// a line of its own, so a longer line would be a different file to `odbcinst -i -s -f`, and its
+// tail could be a "[section]" of its own.
+inline constexpr std::size_t kLongestTemplateLine = INSTALLER_LINE_WHOLE;
 
 // 4 MiB holds tens of thousands of data sources, far more than anyone imports at once (unixODBC
 // parses and rewrites the whole odbc.ini for each one), and is little to hold in memory: a file

@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -35,25 +34,45 @@ bool IsUsableTerminal(const std::string& path) {
     return terminal;
 }
 
-TerminalFrontEndStart LoadTerminalFrontEnd() {
+// The terminal front end's entry, or why there is none: told to the caller through the last
+// error of each call that needed it (ERROR_MOD_NOT_FOUND, which a desktop's failure outranks),
+// never written to the host's standard error.
+struct TerminalFrontEndLibrary {
+    TerminalFrontEndStart start = nullptr;
+    DWORD error = ERROR_SUCCESS;
+    std::string why;
+};
+
+TerminalFrontEndLibrary LoadTerminalFrontEnd() {
+    TerminalFrontEndLibrary loaded;
     std::string file = kstr::InstallDir() + "/" + kTerminalFrontEndLibrary;
     // Kept for the life of the process: the front end it makes outlives any one call.
     void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (library == nullptr) {
-        std::fprintf(stderr, "talwin: no terminal front end: %s\n", dlerror());
-        return nullptr;
+        const char* problem = dlerror();
+        loaded.error = ERROR_MOD_NOT_FOUND;
+        loaded.why = std::string("No terminal front end: ") + (problem != nullptr ? problem : file.c_str()) + "\n";
+        return loaded;
     }
-    return reinterpret_cast<TerminalFrontEndStart>(dlsym(library, kTerminalFrontEndEntry));
+    loaded.start = reinterpret_cast<TerminalFrontEndStart>(dlsym(library, kTerminalFrontEndEntry));
+    if (loaded.start == nullptr) {
+        loaded.error = ERROR_MOD_NOT_FOUND;
+        loaded.why = "No terminal front end: " + file + " lacks " + kTerminalFrontEndEntry + "\n";
+    }
+    return loaded;
 }
 
 FrontEnd* TerminalInteractiveFrontEnd() {
     std::string terminal = kstr::TerminalPath();
     if (terminal == "none" || !IsUsableTerminal(terminal)) return nullptr;
-    static TerminalFrontEndStart start = LoadTerminalFrontEnd();
-    if (start == nullptr) return nullptr;
+    static const TerminalFrontEndLibrary library = LoadTerminalFrontEnd();
+    if (library.start == nullptr) {
+        SetLastErrorWithText(library.error, library.why);
+        return nullptr;
+    }
     // Not made current here: the dialog that asked makes it current while it runs.
     char problem[512];
-    FrontEnd* frontEnd = start(terminal.c_str(), problem, sizeof problem);
+    FrontEnd* frontEnd = library.start(terminal.c_str(), problem, sizeof problem);
     // A terminal that cannot draw is no front end; the caller's failure says why.
     if (frontEnd == nullptr && problem[0] != '\0') SetLastErrorWithText(ERROR_DEVICE_NOT_AVAILABLE, std::string(problem) + "\n");
     return frontEnd;

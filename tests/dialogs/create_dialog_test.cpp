@@ -149,13 +149,11 @@ TEST_F(CreateDialog, ChangeOfTheDictionaryDeletesOnlyOneOfTwoEqualEntries) {
     auto views = user.Views(IDD_CREATE_DATABASE);
     auto entries = [](const talwin::view::DialogView& view) { return ControlById(view, IDC_DATA_LOCATIONS).entries; };
     ASSERT_EQ(views.size(), 5u);
-    Lines both = entries(views[2]);
-    std::sort(both.begin(), both.end());
-    EXPECT_EQ(both, (Lines{"C:\\DB", "c:\\db"}));
-    Lines after = entries(views[3]);
-    ASSERT_EQ(after.size(), 2u) << "one of the two equal entries is left";
-    EXPECT_TRUE(after[0] == "C:\\DB" || after[0] == "c:\\db") << after[0];
-    EXPECT_EQ(after[1], "C:\\DB2");
+    // A sorted list keeps equal entries in the order they came: the dictionary's mirror first,
+    // the added location after it. The change looks the mirror up from the list's start, so the
+    // mirror goes and the location the user added stays.
+    EXPECT_EQ(entries(views[2]), (Lines{"C:\\DB", "c:\\db"}));
+    EXPECT_EQ(entries(views[3]), (Lines{"c:\\db", "C:\\DB2"}));
 }
 
 TEST_F(CreateDialog, OkNeedsAName_ADictionaryAndAListEntry) {

@@ -6,7 +6,7 @@
 #include "library_fixture.h"
 
 #include "client_driver_probe.h"
-#include "dialogs/driver_manager.h"
+#include "driver_manager/driver_manager.h"
 #include "dialogs/test_connection.h"
 #include "odbc_sandbox.h"
 #include "probing_user.h"

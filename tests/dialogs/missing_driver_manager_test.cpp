@@ -4,7 +4,7 @@
 #include "fresh_process.h"
 #include "library_fixture.h"
 
-#include "dialogs/driver_manager.h"
+#include "driver_manager/driver_manager.h"
 #include "dialogs/test_connection.h"
 #include "odbc_sandbox.h"
 #include "probing_user.h"

@@ -46,7 +46,10 @@ int main(int argc, char** argv) {
             SQLUINTEGER integer;
             SQLULEN handle;
         } value;
-        memset(&value, 0xAB, sizeof value);
+        /* A value the driver did not write must not pass for its answer: a handle is expected
+         * non-zero, so its room starts at zero; every other answer is known, so its room starts
+         * with a pattern no answer has. */
+        memset(&value, kind == 'l' ? 0x00 : 0xAB, sizeof value);
         SQLSMALLINT length = -1;
         SQLRETURN result = SQLGetInfo(dbc, (SQLUSMALLINT)type, &value, sizeof value.text, &length);
         if (!SQL_SUCCEEDED(result)) {

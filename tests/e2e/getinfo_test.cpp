@@ -12,6 +12,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -34,6 +35,8 @@ constexpr InfoRow kInfoTable[] = {
     {SQL_DRIVER_ODBC_VER, "SQL_DRIVER_ODBC_VER", 's', R"("03.51")"},
     {SQL_ODBC_VER, "SQL_ODBC_VER", 's', R"(*)"},
     {SQL_DM_VER, "SQL_DM_VER", 's', R"(*)"},
+    // unixODBC answers these three from the handles it holds; the client's room starts at zero, so
+    // "nonzero" is an answer written, not what the room held.
     {SQL_DRIVER_HENV, "SQL_DRIVER_HENV", 'l', R"(nonzero)"},
     {SQL_DRIVER_HDBC, "SQL_DRIVER_HDBC", 'l', R"(nonzero)"},
     {SQL_DRIVER_HLIB, "SQL_DRIVER_HLIB", 'l', R"(nonzero)"},
@@ -294,7 +297,7 @@ TEST_F(InfoThroughTheDriverManager, PyodbcReadsEachTypeItKnows) {
     for (const InfoRow& row : kInfoTable)
         if (row.kind != 'l') script += std::string("'") + row.name + "',";
     script += "]:\n"
-              "    if not hasattr(pyodbc, name): continue\n"
+              "    if not hasattr(pyodbc, name): print(name, 'unknown'); continue\n"
               "    try: print(name, repr(c.getinfo(getattr(pyodbc, name))))\n"
               "    except pyodbc.Error as e: print(name, 'error', e.args[0])\n";
     testenv::WriteFile(sandbox.Root() / "info.py", script);
@@ -303,15 +306,19 @@ TEST_F(InfoThroughTheDriverManager, PyodbcReadsEachTypeItKnows) {
     std::map<std::string, std::string> answers;
     std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);) answers[line.substr(0, line.find(' '))] = line.substr(line.find(' ') + 1);
-    EXPECT_GT(answers.size(), 100u) << run.output;
+    const auto known = std::count_if(answers.begin(), answers.end(), [](const auto& line) { return line.second != "unknown"; });
+    EXPECT_GT(known, 100) << run.output;
     for (const InfoRow& row : kInfoTable) {
-        auto found = answers.find(row.name);
-        if (found == answers.end()) continue;
+        if (row.kind == 'l') continue;
         SCOPED_TRACE(row.name);
+        auto found = answers.find(row.name);
+        // Every type asked has its line: one that pyodbc does not name says so.
+        ASSERT_NE(found, answers.end()) << run.output;
         const std::string expected = row.expected;
         const std::string& answer = found->second;
+        if (answer == "unknown") continue;
         EXPECT_EQ(answer.find("error"), std::string::npos) << answer;
-        if (expected == "*" || row.kind == 'l') continue;
+        if (expected == "*") continue;
         if (row.kind == 's') {
             // pyodbc gives "Y"/"N" types as bools, the others as str.
             const std::string text = expected.substr(1, expected.size() - 2);

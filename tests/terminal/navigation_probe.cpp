@@ -1,7 +1,7 @@
-// Runs the window tests' DLG_EVERY_CONTROL template on a parent window the layer did not make,
-// so that it comes up on the terminal. When the dialog is cancelled, the control with the focus
-// and the checked radio buttons go to the file named first:
-//   navigation_probe OUT   -> "focus ID checked ID,ID"
+// Runs a template of the window tests (DLG_EVERY_CONTROL unless another id is given) on a parent
+// window the layer did not make, so that it comes up on the terminal. When the dialog is
+// cancelled, the control with the focus and the checked radio buttons go to the file named first:
+//   navigation_probe OUT [DIALOG]   -> "focus ID checked ID,ID"
 #include <windows.h>
 
 #include <talwin/resources.h>
@@ -34,10 +34,11 @@ INT_PTR WINAPI NavigationProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) return 2;
+    if (argc != 2 && argc != 3) return 2;
     gOut = argv[1];
+    const int dialog = argc == 3 ? std::stoi(argv[2]) : DLG_EVERY_CONTROL;
     HMODULE module = talwin::ModuleFromAddress(&gModuleResources);
     talwin::RegisterModuleResources(module, &gModuleResources);
-    INT_PTR result = DialogBoxParamA(module, MAKEINTRESOURCEA(DLG_EVERY_CONTROL), reinterpret_cast<HWND>(1), NavigationProc, 0);
+    INT_PTR result = DialogBoxParamA(module, MAKEINTRESOURCEA(dialog), reinterpret_cast<HWND>(1), NavigationProc, 0);
     return result == IDCANCEL ? 0 : 3;
 }

@@ -49,8 +49,8 @@ TEST_P(TerminalNavigation, MovesTheFocusAsTheScriptedFrontEndDoes) {
     if (row.rule && *row.rule != talwin::LabelMnemonics::ControlBeside)
         GTEST_SKIP() << "the terminal's labels send their mnemonics to the control beside them";
     fs::path out = folder_.path() / "out";
-    termtest::TmuxTerminal terminal(folder_.path(), std::string(NAVIGATION_PROBE) + " " + out.string());
-    ASSERT_TRUE(terminal.WaitFor("Every control")) << terminal.Screen();
+    termtest::TmuxTerminal terminal(folder_.path(), std::string(NAVIGATION_PROBE) + " " + out.string() + " " + std::to_string(row.dialog));
+    ASSERT_TRUE(terminal.WaitFor(navtest::DialogCaption(row.dialog))) << terminal.Screen();
     std::vector<std::string> keys;
     for (Press key : row.keys) keys.push_back(TmuxKey(key));
     for (char letter : row.mnemonics) keys.push_back(std::string("M-") + letter);

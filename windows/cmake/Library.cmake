@@ -1,7 +1,7 @@
-# TALSETUP.DLL: the five folders of the library's own code and its resources. Every source of
+# TALSETUP.DLL: the six folders of the library's own code and its resources. Every source of
 # those folders is compiled, so that a file added on Linux is built here too.
 set(library_sources "")
-foreach(dir core dialogs engine loader installer)
+foreach(dir core dialogs engine loader installer driver_manager)
   if(NOT IS_DIRECTORY ${TALSETUP_ROOT}/${dir})
     message(FATAL_ERROR "TALSETUP.DLL needs ${dir}/, which the tree does not have")
   endif()

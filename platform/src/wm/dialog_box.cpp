@@ -38,9 +38,12 @@ Placement PlaceDialog(HWND parent) {
     } else {
         placement.owner = DesktopHandle();
         placement.frontEnd = InteractiveFrontEnd();
-        // A terminal that cannot draw has said so in the last error, with its type.
-        if (placement.frontEnd == nullptr)
-            placement.error = GetLastError() == ERROR_DEVICE_NOT_AVAILABLE ? ERROR_DEVICE_NOT_AVAILABLE : ERROR_INVALID_WINDOW_HANDLE;
+        // A terminal that cannot draw, or a front end that is not installed, has said so in the
+        // last error, with its type.
+        if (placement.frontEnd == nullptr) {
+            const DWORD why = GetLastError();
+            placement.error = why == ERROR_DEVICE_NOT_AVAILABLE || why == ERROR_MOD_NOT_FOUND ? why : ERROR_INVALID_WINDOW_HANDLE;
+        }
     }
     // Nobody could see the dialog or answer it.
     if (placement.frontEnd == nullptr && placement.error == ERROR_SUCCESS) placement.error = ERROR_NOT_SUPPORTED;

@@ -22,4 +22,14 @@
 #define IDC_HIDDEN 322
 #define IDC_SINGLE 323
 
+/* DLG_NAVIGATION_CORNERS: the window manager's rules where they meet each other. */
+#define DLG_NAVIGATION_CORNERS 304
+#define IDC_PEPPER 330
+#define IDC_PEPPER_TOO 331
+#define IDC_RED 332
+#define IDC_AMBER 333
+#define IDC_GREEN 334
+#define IDC_TEA 335
+#define IDC_TOAST 336
+
 #endif

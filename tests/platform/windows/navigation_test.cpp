@@ -61,7 +61,7 @@ TEST_P(Navigation, MovesTheFocusAsTheDialogManagerDoes) {
         EndDialog(dialog, IDCANCEL);
         return TRUE;
     };
-    INT_PTR result = DialogBoxParamA(module_, MAKEINTRESOURCEA(DLG_EVERY_CONTROL), script.ParentWindow(), RecordingProc, 0);
+    INT_PTR result = DialogBoxParamA(module_, MAKEINTRESOURCEA(row.dialog), script.ParentWindow(), RecordingProc, 0);
     EXPECT_EQ(result, IDCANCEL) << "Esc is the dialog's Cancel";
     EXPECT_EQ(focus, row.focus);
     EXPECT_EQ(checked, row.checked);

@@ -7,9 +7,10 @@
  *
  * Without a Driver Manager each call fails as a Driver Manager fails a call it cannot serve:
  * SQL_ERROR for a handle it cannot allocate, SQL_INVALID_HANDLE for any other. */
-#include "dialogs/driver_manager.h"
+#include "driver_manager/driver_manager.h"
 
 #include "core/message_box.h"
+#include "installer/untyped_proc.h"
 
 #include <sqlext.h>
 
@@ -28,9 +29,6 @@ typedef SQLRETURN(SQL_API *PFN_SQLError)(SQLHENV, SQLHDBC, SQLHSTMT, SQLCHAR *, 
                                          SQLSMALLINT *);
 typedef SQLRETURN(SQL_API *PFN_SQLHandleCall)(SQLHANDLE);
 
-/* What a looked-up address is cast through on its way to its own function type. */
-typedef void (*UNTYPED_DM_PROC)(void);
-
 FARPROC GetDriverManagerProc(LPCSTR lpszName)
 {
     if (ghDriverManager == NULL) {
@@ -47,7 +45,7 @@ FARPROC GetDriverManagerProc(LPCSTR lpszName)
 
 DRIVER_MANAGER_FUNCTION SQLRETURN SQL_API SQLAllocEnv(SQLHENV *phenv)
 {
-    PFN_SQLAllocEnv pfn = (PFN_SQLAllocEnv)(UNTYPED_DM_PROC)GetDriverManagerProc("SQLAllocEnv");
+    PFN_SQLAllocEnv pfn = (PFN_SQLAllocEnv)(UNTYPED_PROC)GetDriverManagerProc("SQLAllocEnv");
     if (pfn == NULL) {
         if (phenv != NULL)
             *phenv = SQL_NULL_HENV;
@@ -58,7 +56,7 @@ DRIVER_MANAGER_FUNCTION SQLRETURN SQL_API SQLAllocEnv(SQLHENV *phenv)
 
 DRIVER_MANAGER_FUNCTION SQLRETURN SQL_API SQLAllocConnect(SQLHENV henv, SQLHDBC *phdbc)
 {
-    PFN_SQLAllocConnect pfn = (PFN_SQLAllocConnect)(UNTYPED_DM_PROC)GetDriverManagerProc("SQLAllocConnect");
+    PFN_SQLAllocConnect pfn = (PFN_SQLAllocConnect)(UNTYPED_PROC)GetDriverManagerProc("SQLAllocConnect");
     if (pfn == NULL) {
         if (phdbc != NULL)
             *phdbc = SQL_NULL_HDBC;
@@ -72,7 +70,7 @@ DRIVER_MANAGER_FUNCTION SQLRETURN SQL_API SQLDriverConnect(SQLHDBC hdbc, SQLHWND
                                                            SQLSMALLINT cbConnStrOutMax, SQLSMALLINT *pcbConnStrOut,
                                                            SQLUSMALLINT fDriverCompletion)
 {
-    PFN_SQLDriverConnect pfn = (PFN_SQLDriverConnect)(UNTYPED_DM_PROC)GetDriverManagerProc("SQLDriverConnect");
+    PFN_SQLDriverConnect pfn = (PFN_SQLDriverConnect)(UNTYPED_PROC)GetDriverManagerProc("SQLDriverConnect");
     if (pfn == NULL)
         return SQL_INVALID_HANDLE;
     return pfn(hdbc, hwnd, szConnStrIn, cbConnStrIn, szConnStrOut, cbConnStrOutMax, pcbConnStrOut, fDriverCompletion);
@@ -82,7 +80,7 @@ DRIVER_MANAGER_FUNCTION SQLRETURN SQL_API SQLError(SQLHENV henv, SQLHDBC hdbc, S
                                                    SQLINTEGER *pfNativeError, SQLCHAR *szErrorMsg,
                                                    SQLSMALLINT cbErrorMsgMax, SQLSMALLINT *pcbErrorMsg)
 {
-    PFN_SQLError pfn = (PFN_SQLError)(UNTYPED_DM_PROC)GetDriverManagerProc("SQLError");
+    PFN_SQLError pfn = (PFN_SQLError)(UNTYPED_PROC)GetDriverManagerProc("SQLError");
     if (pfn == NULL)
         return SQL_INVALID_HANDLE;
     return pfn(henv, hdbc, hstmt, szSqlState, pfNativeError, szErrorMsg, cbErrorMsgMax, pcbErrorMsg);
@@ -91,7 +89,7 @@ DRIVER_MANAGER_FUNCTION SQLRETURN SQL_API SQLError(SQLHENV henv, SQLHDBC hdbc, S
 /* SQLDisconnect, SQLFreeConnect and SQLFreeEnv take one handle and nothing else. */
 static SQLRETURN CallWithHandle(LPCSTR lpszName, SQLHANDLE handle)
 {
-    PFN_SQLHandleCall pfn = (PFN_SQLHandleCall)(UNTYPED_DM_PROC)GetDriverManagerProc(lpszName);
+    PFN_SQLHandleCall pfn = (PFN_SQLHandleCall)(UNTYPED_PROC)GetDriverManagerProc(lpszName);
     if (pfn == NULL)
         return SQL_INVALID_HANDLE;
     return pfn(handle);
